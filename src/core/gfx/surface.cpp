@@ -1,0 +1,223 @@
+#include "core/gfx/surface.h"
+#include "core/gfx/surface_runs.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace korvex::gfx {
+
+Surface::Surface(SurfaceKind kind, Bitmap* bitmap, const Rect& viewport)
+    : kind_(kind), bitmap_(bitmap), viewport_(viewport), hasViewport_(!viewport.empty()) {
+    state_.font = Font::defaultFont();
+}
+
+Surface::Surface(Bitmap& bitmap) : Surface(SurfaceKind::Memory, &bitmap, Rect{}) {}
+
+Surface::Surface(Bitmap& bitmap, const Rect& viewport)
+    : Surface(SurfaceKind::Window, &bitmap, viewport) {
+    hasViewport_ = true; // an empty viewport shows nothing
+}
+
+Surface::~Surface() = default;
+
+std::unique_ptr<Surface> Surface::createDisplay() {
+    return std::unique_ptr<Surface>(new Surface(SurfaceKind::Display, nullptr, Rect{}));
+}
+
+std::unique_ptr<Surface> Surface::createRecording(Bitmap& canvas) {
+    return std::unique_ptr<Surface>(new Surface(SurfaceKind::Recording, &canvas, Rect{}));
+}
+
+std::unique_ptr<Surface> Surface::createCompatible() const {
+    if (isMetafile()) return nullptr;
+    return std::unique_ptr<Surface>(new Surface(SurfaceKind::Memory, nullptr, Rect{}));
+}
+
+Bitmap* Surface::selectBitmap(Bitmap* bitmap) {
+    Bitmap* previous = bitmap_;
+    bitmap_ = bitmap;
+    state_.clip.reset();
+    return previous;
+}
+
+Rect Surface::localBounds() const {
+    if (!bitmap_) return {};
+    if (!hasViewport_) return bitmap_->bounds();
+    const Rect visible = viewport_.intersect(bitmap_->bounds());
+    if (visible.empty()) return {};
+    // Coordinates stay relative to the viewport's corner even when it hangs off the bitmap.
+    return visible.offset(-viewport_.left, -viewport_.top);
+}
+
+Size Surface::size() const {
+    if (!bitmap_) return {};
+    if (hasViewport_) return {viewport_.width(), viewport_.height()};
+    return bitmap_->size();
+}
+
+Pixel* Surface::pixelAt(int x, int y) const {
+    const int bx = hasViewport_ ? x + viewport_.left : x;
+    const int by = hasViewport_ ? y + viewport_.top : y;
+    return bitmap_->row(by) + bx;
+}
+
+// --- selected objects ---
+
+Pen Surface::selectPen(const Pen& pen) {
+    return std::exchange(state_.pen, pen);
+}
+Brush Surface::selectBrush(const Brush& brush) {
+    return std::exchange(state_.brush, brush);
+}
+FontPtr Surface::selectFont(FontPtr font) {
+    if (!font) font = Font::defaultFont();
+    return std::exchange(state_.font, std::move(font));
+}
+
+int Surface::setROP2(int rop) {
+    switch (rop) {
+    case R2_BLACK:
+    case R2_NOT:
+    case R2_XORPEN:
+    case R2_COPYPEN:
+    case R2_WHITE:
+        return std::exchange(state_.rop2, rop);
+    default:
+        return 0;
+    }
+}
+
+int Surface::setPolyFillMode(int mode) {
+    if (mode != ALTERNATE && mode != WINDING) return 0;
+    return std::exchange(state_.polyFillMode, mode);
+}
+
+Color Surface::setTextColor(Color color) {
+    return std::exchange(state_.textColor, color & 0xffffffu);
+}
+Color Surface::setBkColor(Color color) {
+    return std::exchange(state_.bkColor, color & 0xffffffu);
+}
+int Surface::setBkMode(int mode) {
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+    return std::exchange(state_.bkMode, mode);
+}
+unsigned Surface::setTextAlign(unsigned align) {
+    return std::exchange(state_.textAlign, align);
+}
+
+// --- state stack ---
+
+int Surface::save() {
+    saved_.push_back(state_);
+    return static_cast<int>(saved_.size());
+}
+
+bool Surface::restore(int level) {
+    const int depth = static_cast<int>(saved_.size());
+    int index;
+    if (level > 0)
+        index = level - 1;
+    else if (level < 0)
+        index = depth + level;
+    else
+        return false;
+    if (index < 0 || index >= depth) return false;
+    state_ = std::move(saved_[static_cast<std::size_t>(index)]);
+    saved_.resize(static_cast<std::size_t>(index));
+    return true;
+}
+
+// --- clipping ---
+
+RegionKind Surface::selectClipRegion(const Region* region) {
+    if (!region) {
+        state_.clip.reset();
+        return SIMPLEREGION;
+    }
+    state_.clip = *region;
+    return state_.clip->kind();
+}
+
+RegionKind Surface::excludeClipRect(const Rect& rect) {
+    const Region current = effectiveClip();
+    state_.clip = current.subtract(Region::rect(rect.intersect(localBounds())));
+    return state_.clip->kind();
+}
+
+RegionKind Surface::intersectClipRect(const Rect& rect) {
+    state_.clip = effectiveClip().intersect(rect);
+    return state_.clip->kind();
+}
+
+Region Surface::effectiveClip() const {
+    const Rect bounds = localBounds();
+    if (!state_.clip) return Region::rect(bounds);
+    return state_.clip->intersect(bounds);
+}
+
+Rect Surface::clipBox() const {
+    if (!state_.clip) return localBounds();
+    return state_.clip->boundingBox().intersect(localBounds());
+}
+
+// --- the painter ---
+
+namespace {
+
+void fillRun(Pixel* p, int n, Pixel colour, int rop) {
+    switch (rop) {
+    case R2_NOT:
+        for (int i = 0; i < n; ++i)
+            p[i] ^= 0x00ffffffu;
+        break;
+    case R2_XORPEN:
+        for (int i = 0; i < n; ++i)
+            p[i] ^= (colour & 0x00ffffffu);
+        break;
+    case R2_BLACK:
+        fillPixels(p, static_cast<std::size_t>(n), 0xff000000u);
+        break;
+    case R2_WHITE:
+        fillPixels(p, static_cast<std::size_t>(n), 0xffffffffu);
+        break;
+    default:
+        fillPixels(p, static_cast<std::size_t>(n), colour);
+        break;
+    }
+}
+
+} // namespace
+
+void Surface::paintClippedSpans(const SpanList& spans, Color color, int rop) {
+    if (!bitmap_) return;
+    const Pixel colour = toPixel(color);
+    const Region* clip = state_.clip ? &*state_.clip : nullptr;
+    for (const Span& s : spans)
+        forEachClippedRun(s.y, s.x0, s.x1, clip,
+                          [&](int l, int r) { fillRun(pixelAt(l, s.y), r - l, colour, rop); });
+}
+
+void Surface::paintArea(const Region& area, Color color, int rop) {
+    paintClippedSpans(area.spans(), color, rop);
+}
+
+// --- pixels ---
+
+Color Surface::setPixel(int x, int y, Color color) {
+    if (!bitmap_) return 0;
+    bool painted = false;
+    const Region* clip = state_.clip ? &*state_.clip : nullptr;
+    forEachClippedRun(y, x, x + 1, clip, [&](int l, int) {
+        *pixelAt(l, y) = toPixel(color);
+        painted = true;
+    });
+    return painted ? (color & 0xffffffu) : 0;
+}
+
+Color Surface::getPixel(int x, int y) const {
+    if (!bitmap_ || !localBounds().contains({x, y})) return 0xffffffffu;
+    return fromPixel(*pixelAt(x, y));
+}
+
+} // namespace korvex::gfx

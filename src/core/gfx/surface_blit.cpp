@@ -1,0 +1,111 @@
+// Pixel transfers between surfaces.
+
+#include "core/gfx/surface.h"
+#include "core/gfx/surface_runs.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace korvex::gfx {
+namespace {
+
+bool knownBlitOp(unsigned rop) {
+    return rop == SRCCOPY || rop == SRCINVERT || rop == DSTINVERT;
+}
+
+Pixel combinePixel(Pixel dst, Pixel src, unsigned rop) {
+    switch (rop) {
+    case SRCINVERT:
+        return 0xff000000u | ((dst ^ src) & 0x00ffffffu);
+    case DSTINVERT:
+        return dst ^ 0x00ffffffu;
+    default:
+        return src | 0xff000000u;
+    }
+}
+
+} // namespace
+
+bool Surface::bitBlt(int x, int y, int width, int height, const Surface& source, int sx, int sy,
+                     unsigned rop) {
+    if (!bitmap_ || !knownBlitOp(rop)) return false;
+    if (width <= 0 || height <= 0) return true;
+    const Rect destination = Rect{x, y, x + width, y + height}.intersect(localBounds());
+    if (destination.empty()) return true;
+    // Read the whole source rectangle first: source and destination may share pixels.
+    const int w = destination.width(), h = destination.height();
+    const int ox = sx + (destination.left - x), oy = sy + (destination.top - y);
+    std::vector<Pixel> copy(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xff000000u);
+    if (rop != DSTINVERT && source.bitmap_) {
+        const Rect readable = source.localBounds();
+        const Rect wanted = Rect{ox, oy, ox + w, oy + h}.intersect(readable);
+        for (int row = wanted.top; row < wanted.bottom; ++row)
+            std::memcpy(&copy[static_cast<std::size_t>(row - oy) * w + (wanted.left - ox)],
+                        source.pixelAt(wanted.left, row),
+                        static_cast<std::size_t>(wanted.width()) * sizeof(Pixel));
+    }
+    const Region* clip = state_.clip ? &*state_.clip : nullptr;
+    for (int row = destination.top; row < destination.bottom; ++row) {
+        const Pixel* from = &copy[static_cast<std::size_t>(row - destination.top) * w];
+        forEachClippedRun(row, destination.left, destination.right, clip, [&](int l, int r) {
+            Pixel* to = pixelAt(l, row);
+            const Pixel* src = from + (l - destination.left);
+            if (rop == SRCCOPY) {
+                for (int i = 0; i < r - l; ++i)
+                    to[i] = src[i] | 0xff000000u;
+            } else {
+                for (int i = 0; i < r - l; ++i)
+                    to[i] = combinePixel(to[i], src[i], rop);
+            }
+        });
+    }
+    return true;
+}
+
+bool Surface::stretchBlt(int x, int y, int width, int height, const Surface& source, int sx, int sy,
+                         int sourceWidth, int sourceHeight, unsigned rop) {
+    if (!bitmap_ || !knownBlitOp(rop)) return false;
+    if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return true;
+    const bool mirrorX = (width < 0) != (sourceWidth < 0);
+    const bool mirrorY = (height < 0) != (sourceHeight < 0);
+    const int dl = width < 0 ? x + width + 1 : x, dt = height < 0 ? y + height + 1 : y;
+    const int dw = std::abs(width), dh = std::abs(height);
+    const int sl = sourceWidth < 0 ? sx + sourceWidth + 1 : sx;
+    const int st = sourceHeight < 0 ? sy + sourceHeight + 1 : sy;
+    const long long sw = std::abs(sourceWidth), shh = std::abs(sourceHeight);
+    const Rect destination = Rect{dl, dt, dl + dw, dt + dh}.intersect(localBounds());
+    if (destination.empty()) return true;
+    // Nearest source pixel of each destination column and row (pixel centres mapped).
+    auto sourceIndex = [](int i, int d, long long s, bool mirror) {
+        long long k = ((2LL * i + 1) * s) / (2LL * d);
+        return static_cast<int>(mirror ? s - 1 - k : k);
+    };
+    const Rect readable = source.bitmap_ ? source.localBounds() : Rect{};
+    const int w = destination.width();
+    std::vector<int> columns(static_cast<std::size_t>(w));
+    for (int c = 0; c < w; ++c)
+        columns[c] = sl + sourceIndex(destination.left - dl + c, dw, sw, mirrorX);
+    std::vector<Pixel> rowPixels(static_cast<std::size_t>(w));
+    std::vector<std::vector<Pixel>> rows;
+    rows.reserve(static_cast<std::size_t>(destination.height()));
+    for (int row = destination.top; row < destination.bottom; ++row) {
+        const int srow = st + sourceIndex(row - dt, dh, shh, mirrorY);
+        for (int c = 0; c < w; ++c)
+            rowPixels[c] = readable.contains({columns[c], srow}) ? *source.pixelAt(columns[c], srow)
+                                                                 : 0xff000000u;
+        rows.push_back(rowPixels);
+    }
+    const Region* clip = state_.clip ? &*state_.clip : nullptr;
+    for (int row = destination.top; row < destination.bottom; ++row) {
+        const std::vector<Pixel>& from = rows[static_cast<std::size_t>(row - destination.top)];
+        forEachClippedRun(row, destination.left, destination.right, clip, [&](int l, int r) {
+            Pixel* to = pixelAt(l, row);
+            for (int i = 0; i < r - l; ++i)
+                to[i] = combinePixel(to[i],
+                                     from[static_cast<std::size_t>(l - destination.left + i)], rop);
+        });
+    }
+    return true;
+}
+
+} // namespace korvex::gfx
