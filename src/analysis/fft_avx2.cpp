@@ -1,0 +1,239 @@
+// AVX2/FMA kernels of the transforms. Everything below the target pragma is internal to this
+// file (no standard-library templates), so no AVX2 code can leak into other translation units.
+#include "analysis/fft_kernels.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <immintrin.h>
+
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+
+namespace korvex::analysis {
+namespace {
+
+using std::size_t;
+
+// A vector holds four complex values.
+inline __m256 load(const float* p) { return _mm256_loadu_ps(p); }
+inline void store(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
+
+inline __m256 negateImaginary(__m256 v) {
+    return _mm256_xor_ps(v, _mm256_setr_ps(0.f, -0.f, 0.f, -0.f, 0.f, -0.f, 0.f, -0.f));
+}
+inline __m256 negateReal(__m256 v) {
+    return _mm256_xor_ps(v, _mm256_setr_ps(-0.f, 0.f, -0.f, 0.f, -0.f, 0.f, -0.f, 0.f));
+}
+inline __m256 swapParts(__m256 v) { return _mm256_permute_ps(v, 0xB1); }
+
+// a * w for the forward sign, a * conj(w) for the inverse.
+template <bool Inverse> inline __m256 rotate(__m256 a, __m256 w) {
+    const __m256 wr = _mm256_moveldup_ps(w), wi = _mm256_movehdup_ps(w);
+    const __m256 crossed = _mm256_mul_ps(swapParts(a), wi);
+    if constexpr (Inverse)
+        return _mm256_fmsubadd_ps(a, wr, crossed);
+    else
+        return _mm256_fmaddsub_ps(a, wr, crossed);
+}
+
+// a * i for the forward sign, a * (-i) for the inverse: the quarter-turn twiddle, exact.
+template <bool Inverse> inline __m256 quarterTurn(__m256 a) {
+    if constexpr (Inverse)
+        return negateImaginary(swapParts(a));
+    else
+        return negateReal(swapParts(a));
+}
+
+// Stage of span n on its own (used first when log2 n is odd).
+template <bool Inverse> void radix2Pass(float* x, size_t n, const float* circle) {
+    float* hi = x + n;
+    for (size_t f = 0; f < n; f += 8) {
+        const __m256 a = load(x + f), b = load(hi + f);
+        store(x + f, _mm256_add_ps(a, b));
+        store(hi + f, rotate<Inverse>(_mm256_sub_ps(a, b), load(circle + f)));
+    }
+}
+
+// Stages of spans S and S/2 in one pass over the blocks [begin, end) (complex indices).
+template <bool Inverse>
+void radix4Pass(float* x, size_t begin, size_t end, size_t span, const float* twiddles) {
+    const size_t q = span / 4;
+    for (size_t b = begin; b < end; b += span) {
+        float* p0 = x + 2 * b;
+        float* p1 = p0 + 2 * q;
+        float* p2 = p1 + 2 * q;
+        float* p3 = p2 + 2 * q;
+        const float* w = twiddles;
+        for (size_t f = 0; f < 2 * q; f += 8, w += 24) {
+            const __m256 x0 = load(p0 + f), x1 = load(p1 + f);
+            const __m256 x2 = load(p2 + f), x3 = load(p3 + f);
+            const __m256 a0 = _mm256_add_ps(x0, x2), a1 = _mm256_sub_ps(x0, x2);
+            const __m256 a2 = _mm256_add_ps(x1, x3);
+            const __m256 a3 = quarterTurn<Inverse>(_mm256_sub_ps(x1, x3));
+            store(p0 + f, _mm256_add_ps(a0, a2));
+            store(p1 + f, rotate<Inverse>(_mm256_sub_ps(a0, a2), load(w + 8)));
+            store(p2 + f, rotate<Inverse>(_mm256_add_ps(a1, a3), load(w)));
+            store(p3 + f, rotate<Inverse>(_mm256_sub_ps(a1, a3), load(w + 16)));
+        }
+    }
+}
+
+inline std::uint32_t reverseBits(std::uint32_t v, int bits) {
+    if (bits == 0) return 0;
+    v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
+    v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
+    v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
+    v = __builtin_bswap32(v);
+    return v >> (32 - bits);
+}
+
+// A 4 x 4 tile of complex values: index = h * (n/4) + 4 * tile + l. The tile's four rows are
+// loaded in the order h = 0, 2, 1, 3 and transposed, so that register l holds the four h in
+// bit-reversed order; the span-4 and span-2 stages then run across registers, and each result
+// l' is a contiguous row of the bit-reversed tile.
+struct Tile {
+    __m256 row[4];
+};
+
+template <bool Inverse> inline Tile lastStagesOfTile(const float* x, size_t quarter, size_t tile) {
+    const float* base = x + 8 * tile;
+    const __m256d r0 = _mm256_castps_pd(load(base));
+    const __m256d r1 = _mm256_castps_pd(load(base + 4 * quarter));
+    const __m256d r2 = _mm256_castps_pd(load(base + 2 * quarter));
+    const __m256d r3 = _mm256_castps_pd(load(base + 6 * quarter));
+    const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+    const __m256 l0 = _mm256_castpd_ps(_mm256_permute2f128_pd(t0, t2, 0x20));
+    const __m256 l1 = _mm256_castpd_ps(_mm256_permute2f128_pd(t1, t3, 0x20));
+    const __m256 l2 = _mm256_castpd_ps(_mm256_permute2f128_pd(t0, t2, 0x31));
+    const __m256 l3 = _mm256_castpd_ps(_mm256_permute2f128_pd(t1, t3, 0x31));
+    const __m256 u0 = _mm256_add_ps(l0, l2), u2 = _mm256_sub_ps(l0, l2);
+    const __m256 u1 = _mm256_add_ps(l1, l3);
+    const __m256 u3 = quarterTurn<Inverse>(_mm256_sub_ps(l1, l3));
+    // Results l' = 0, 1, 2, 3 belong to rows rev(l') = 0, 2, 1, 3.
+    return Tile{{_mm256_add_ps(u0, u1), _mm256_add_ps(u2, u3), _mm256_sub_ps(u0, u1),
+                 _mm256_sub_ps(u2, u3)}};
+}
+
+inline void storeTile(float* x, size_t quarter, size_t tile, const Tile& t) {
+    float* base = x + 8 * tile;
+    for (int r = 0; r < 4; ++r) store(base + 2 * quarter * r, t.row[r]);
+}
+
+template <bool Inverse>
+inline void lastStagesOfTilePair(float* x, size_t quarter, size_t m, size_t r) {
+    const Tile a = lastStagesOfTile<Inverse>(x, quarter, m);
+    if (r == m) {
+        storeTile(x, quarter, m, a);
+        return;
+    }
+    const Tile b = lastStagesOfTile<Inverse>(x, quarter, r);
+    storeTile(x, quarter, r, a);
+    storeTile(x, quarter, m, b);
+}
+
+template <bool Inverse> void lastStagesBitReversed(float* x, int log2Size) {
+    const size_t quarter = (size_t{1} << log2Size) / 4;
+    const int tileBits = log2Size - 4;
+    const size_t tiles = size_t{1} << tileBits;
+    if (tileBits < 2) {
+        for (size_t m = 0; m < tiles; ++m) {
+            const size_t r = reverseBits(static_cast<std::uint32_t>(m), tileBits);
+            if (r >= m) lastStagesOfTilePair<Inverse>(x, quarter, m, r);
+        }
+        return;
+    }
+    // Tiles m and m | 1 share their cache lines when read, and their partners rev(m) and
+    // rev(m) | top share theirs when written. So the tiles go in groups {g, g|1, g|top, g|1|top}
+    // together with the partner group, and every line fetched is used whole while it is cached.
+    const size_t top = tiles / 2;
+    for (size_t g = 0; g < top; g += 2) {
+        const size_t rg = reverseBits(static_cast<std::uint32_t>(g), tileBits);
+        if (rg < g) continue;
+        const size_t members[4] = {g, g | 1, g | top, g | 1 | top};
+        const size_t partners[4] = {rg, rg | top, rg | 1, rg | 1 | top};
+        for (int i = 0; i < 4; ++i)
+            if (rg != g || partners[i] >= members[i])
+                lastStagesOfTilePair<Inverse>(x, quarter, members[i], partners[i]);
+    }
+}
+
+// Blocks of this many complex values (16 KiB) stay in the first-level cache while all their
+// remaining radix-4 passes run.
+constexpr int kLog2CacheBlock = 11;
+
+template <bool Inverse> void complexTransform(float* x, int log2Size, const FftTables& tables) {
+    const size_t n = size_t{1} << log2Size;
+    int ls = log2Size;
+    if (ls & 1) {
+        radix2Pass<Inverse>(x, n, tables.circle);
+        --ls;
+    }
+    for (; ls > kLog2CacheBlock && ls >= 4; ls -= 2)
+        radix4Pass<Inverse>(x, 0, n, size_t{1} << ls, tables.radix4[ls]);
+    if (ls >= 4) {
+        const size_t block = size_t{1} << ls;
+        for (size_t b = 0; b < n; b += block)
+            for (int s = ls; s >= 4; s -= 2)
+                radix4Pass<Inverse>(x, b, b + block, size_t{1} << s, tables.radix4[s]);
+    }
+    lastStagesBitReversed<Inverse>(x, log2Size);
+}
+
+template <bool Inverse>
+void realSplit(float* d, int log2Complex, float scale, const FftTables& tables) {
+    const size_t n = size_t{1} << log2Complex;
+    const float c = 0.5f * scale;
+    const __m256 cv = _mm256_set1_ps(c);
+    size_t k = 1;
+    for (; k + 3 < n / 2; k += 4) {
+        float* pa = d + 2 * k;
+        float* pb = d + 2 * (n - k - 3);
+        const __m256 a = load(pa);
+        const __m256 b = negateImaginary(
+            _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(load(pb)), 0x1B)));
+        const __m256 h1 = _mm256_mul_ps(cv, _mm256_add_ps(a, b));
+        const __m256 s = swapParts(_mm256_sub_ps(a, b));
+        const __m256 h2 = _mm256_mul_ps(cv, Inverse ? negateReal(s) : negateImaginary(s));
+        const __m256 t = rotate<Inverse>(h2, load(tables.real + 2 * k));
+        store(pa, _mm256_add_ps(h1, t));
+        const __m256 mirrored = negateImaginary(_mm256_sub_ps(h1, t));
+        store(pb, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(mirrored), 0x1B)));
+    }
+    for (; k < n / 2; ++k) {
+        float* a = d + 2 * k;
+        float* b = d + 2 * (n - k);
+        const float wr = tables.real[2 * k], wi = Inverse ? -tables.real[2 * k + 1]
+                                                          : tables.real[2 * k + 1];
+        const float h1r = c * (a[0] + b[0]), h1i = c * (a[1] - b[1]);
+        const float sr = a[0] - b[0], si = a[1] + b[1];
+        const float h2r = Inverse ? -c * si : c * si;
+        const float h2i = Inverse ? c * sr : -c * sr;
+        const float tr = wr * h2r - wi * h2i, ti = wr * h2i + wi * h2r;
+        a[0] = h1r + tr;
+        a[1] = h1i + ti;
+        b[0] = h1r - tr;
+        b[1] = -h1i + ti;
+    }
+}
+
+} // namespace
+
+void complexFftAvx2(float* data, int log2Size, bool inverse, const FftTables& tables) {
+    if (inverse)
+        complexTransform<true>(data, log2Size, tables);
+    else
+        complexTransform<false>(data, log2Size, tables);
+}
+
+void realSplitAvx2(float* data, int log2Complex, bool inverse, float scale,
+                   const FftTables& tables) {
+    if (inverse)
+        realSplit<true>(data, log2Complex, scale, tables);
+    else
+        realSplit<false>(data, log2Complex, scale, tables);
+}
+
+} // namespace korvex::analysis
+
+#pragma GCC pop_options
