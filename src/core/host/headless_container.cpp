@@ -1,0 +1,90 @@
+#include "core/host/headless_container.h"
+
+#include "core/host/extended_control.h"
+
+#include <algorithm>
+
+namespace korvex::host {
+
+HeadlessContainer::~HeadlessContainer() {
+    for (SiteRecord& record : sites_) {
+        if (auto site = record.site.lock()) site->detach();
+    }
+}
+
+std::shared_ptr<Site> HeadlessContainer::createSite(std::string displayName) {
+    std::erase_if(sites_, [](const SiteRecord& r) { return r.site.expired(); });
+    auto site = std::make_shared<Site>(this);
+    sites_.push_back(SiteRecord{site, site.get(), std::move(displayName), nullptr});
+    return site;
+}
+
+namespace {
+
+template <class Records>
+auto findRecord(Records& records, const Site& site) -> decltype(&records.front()) {
+    auto it = std::find_if(records.begin(), records.end(),
+                           [&](const auto& r) { return r.key == &site && !r.site.expired(); });
+    return it == records.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+HeadlessContainer::SiteRecord* HeadlessContainer::recordOf(const Site& site) {
+    return findRecord(sites_, site);
+}
+
+const HeadlessContainer::SiteRecord* HeadlessContainer::recordOf(const Site& site) const {
+    return findRecord(sites_, site);
+}
+
+void HeadlessContainer::setDisplayName(const Site& site, std::string displayName) {
+    if (SiteRecord* record = recordOf(site)) record->displayName = std::move(displayName);
+}
+
+std::string HeadlessContainer::ambientDisplayName(const Site& site) const {
+    const SiteRecord* record = recordOf(site);
+    return record ? record->displayName : std::string();
+}
+
+automation::Ref<automation::Dispatch> HeadlessContainer::extendedControl(const Site& site) {
+    SiteRecord* record = recordOf(site);
+    if (!record) return nullptr;
+    if (!record->extended) {
+        record->extended = automation::makeRef<ExtendedControl>(record->site);
+    }
+    return record->extended;
+}
+
+automation::HRESULT HeadlessContainer::showPropertyFrame(const PropertyFrameRequest& request) {
+    propertyFrames_.push_back(request);
+    return frameHandler_ ? frameHandler_(request) : frameResult_;
+}
+
+void HeadlessContainer::showAboutBox(const AboutBoxRequest& request) {
+    aboutBoxes_.push_back(request);
+}
+
+bool HeadlessContainer::showHelp(const HelpRequest& request) {
+    helpRequests_.push_back(request);
+    return helpResult_;
+}
+
+int HeadlessContainer::messageBox(const MessageBoxRequest& request) {
+    messageBoxes_.push_back(request);
+    return messageBoxHandler_ ? messageBoxHandler_(request) : messageBoxAnswer_;
+}
+
+void HeadlessContainer::invalidateSite(const Site& site, const std::optional<gfx::Rect>& rect) {
+    invalidations_.push_back(Invalidation{&site, rect});
+}
+
+void HeadlessContainer::clearRecord() {
+    propertyFrames_.clear();
+    aboutBoxes_.clear();
+    helpRequests_.clear();
+    messageBoxes_.clear();
+    invalidations_.clear();
+}
+
+} // namespace korvex::host

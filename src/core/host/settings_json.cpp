@@ -1,0 +1,181 @@
+#include "core/host/settings_json.h"
+
+#include "core/host/settings_error.h"
+#include "core/host/settings_key_path.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <limits>
+
+namespace korvex::host {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+constexpr int kFormatVersion = 1;
+
+const char kHexDigits[] = "0123456789abcdef";
+
+std::string toHex(const SettingBytes& bytes) {
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (std::uint8_t b : bytes) {
+        text += kHexDigits[b >> 4];
+        text += kHexDigits[b & 0xf];
+    }
+    return text;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+Json encodeNode(const SettingsTree::Node& node) {
+    Json out = Json::object();
+    if (!node.values.empty()) {
+        Json values = Json::object();
+        for (const auto& [name, value] : node.values) {
+            if (const auto* text = std::get_if<std::string>(&value)) {
+                values[name] = *text;
+            } else if (const auto* number = std::get_if<std::int32_t>(&value)) {
+                values[name] = *number;
+            } else {
+                values[name] = Json{{"binary", toHex(std::get<SettingBytes>(value))}};
+            }
+        }
+        out["values"] = std::move(values);
+    }
+    if (!node.children.empty()) {
+        Json keys = Json::object();
+        for (const SettingsTree::Node& child : node.children)
+            keys[child.name] = encodeNode(child);
+        out["keys"] = std::move(keys);
+    }
+    return out;
+}
+
+class Decoder {
+public:
+    explicit Decoder(const std::string& source) : source_(source) {}
+
+    [[noreturn]] void fail(const std::string& where, const std::string& what) const {
+        throw SettingsError("settings file " + source_ + " is corrupt: " + where + ": " + what);
+    }
+
+    SettingValue decodeValue(const Json& json, const std::string& where) const {
+        if (json.is_string()) return json.get<std::string>();
+        if (json.is_number_integer()) {
+            auto wide =
+                json.is_number_unsigned()
+                    ? static_cast<long long>(std::min<unsigned long long>(
+                          json.get<unsigned long long>(), std::numeric_limits<long long>::max()))
+                    : json.get<long long>();
+            if (wide < std::numeric_limits<std::int32_t>::min() ||
+                wide > std::numeric_limits<std::int32_t>::max()) {
+                fail(where, "integer does not fit in 32 bits");
+            }
+            return static_cast<std::int32_t>(wide);
+        }
+        if (json.is_object() && json.size() == 1 && json.contains("binary") &&
+            json["binary"].is_string()) {
+            const std::string& hex = json["binary"].get_ref<const std::string&>();
+            if (hex.size() % 2 != 0) fail(where, "binary data has an odd number of digits");
+            SettingBytes bytes(hex.size() / 2);
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                int hi = hexValue(hex[2 * i]);
+                int lo = hexValue(hex[2 * i + 1]);
+                if (hi < 0 || lo < 0) fail(where, "binary data is not hexadecimal");
+                bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+            }
+            return bytes;
+        }
+        fail(where, "a value must be a string, a 32-bit integer or {\"binary\": hex}");
+    }
+
+    void decodeNode(const Json& json, SettingsTree::Node& node, const std::string& where,
+                    int depth) const {
+        if (depth > 512) fail(where, "keys nested too deeply");
+        if (!json.is_object()) fail(where, "a key must be a JSON object");
+        for (const auto& [member, content] : json.items()) {
+            if (member == "values") {
+                if (!content.is_object()) fail(where, "\"values\" must be an object");
+                for (const auto& [name, value] : content.items()) {
+                    if (node.value(name)) fail(where, "value \"" + name + "\" appears twice");
+                    node.values.emplace_back(name, decodeValue(value, where + " value " + name));
+                }
+            } else if (member == "keys") {
+                if (!content.is_object()) fail(where, "\"keys\" must be an object");
+                for (const auto& [name, child] : content.items()) {
+                    std::string childWhere = where + "\\" + name;
+                    if (name.empty() || name.size() > kMaxKeyNameLength ||
+                        name.find('\\') != std::string::npos) {
+                        fail(childWhere, "invalid key name");
+                    }
+                    if (node.child(name)) fail(childWhere, "key appears twice");
+                    SettingsTree::Node& added = node.children.emplace_back();
+                    added.name = name;
+                    decodeNode(child, added, childWhere, depth + 1);
+                }
+            } else {
+                fail(where, "unexpected member \"" + member + "\"");
+            }
+        }
+    }
+
+    SettingsTree decode(std::string_view text) const {
+        Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+        if (doc.is_discarded()) fail("document", "not valid JSON");
+        if (!doc.is_object()) fail("document", "not a JSON object");
+        auto version = doc.find("korvex-settings");
+        if (version == doc.end() || !version->is_number_integer()) {
+            fail("document", "no \"korvex-settings\" format number");
+        }
+        if (version->get<long long>() != kFormatVersion) {
+            fail("document", "unknown format " + version->dump());
+        }
+        SettingsTree tree;
+        for (const auto& [member, content] : doc.items()) {
+            if (member == "korvex-settings") continue;
+            if (member != "keys" || !content.is_object()) {
+                fail("document", "unexpected member \"" + member + "\"");
+            }
+            for (const auto& [rootName, root] : content.items()) {
+                auto& roots = tree.roots();
+                auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& n) {
+                    return sameSettingsName(n.name, rootName);
+                });
+                if (it == roots.end()) fail(rootName, "not a root key");
+                if (!it->values.empty() || !it->children.empty())
+                    fail(rootName, "key appears twice");
+                decodeNode(root, *it, it->name, 0);
+            }
+        }
+        return tree;
+    }
+
+private:
+    const std::string& source_;
+};
+
+} // namespace
+
+std::string encodeSettings(const SettingsTree& tree) {
+    Json keys = Json::object();
+    for (const SettingsTree::Node& root : tree.roots()) {
+        if (!root.values.empty() || !root.children.empty()) keys[root.name] = encodeNode(root);
+    }
+    Json doc = Json::object();
+    doc["korvex-settings"] = kFormatVersion;
+    doc["keys"] = std::move(keys);
+    return doc.dump(2) + "\n";
+}
+
+SettingsTree decodeSettings(std::string_view text, const std::string& source) {
+    return Decoder(source).decode(text);
+}
+
+} // namespace korvex::host

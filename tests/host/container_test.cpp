@@ -1,0 +1,141 @@
+#include "core/host/extended_control.h"
+#include "core/host/headless_container.h"
+#include "core/host/module_message_box.h"
+#include "core/window/desktop.h"
+
+#include <gtest/gtest.h>
+
+namespace korvex::host {
+namespace {
+
+TEST(Site, WithoutAContainerDesignModeIsOffAndNothingIsShown) {
+    Site site;
+    EXPECT_TRUE(site.ambientUserMode());
+    EXPECT_EQ(site.ambientDisplayName(), "");
+    EXPECT_EQ(site.ambientLocaleID(), kDefaultLocale);
+    EXPECT_FALSE(site.extendedControl());
+    EXPECT_EQ(site.safeOwnerWindow(), window::kNoWindow);
+    EXPECT_EQ(site.desktop(), nullptr);
+    EXPECT_TRUE(automation::failed(site.showPropertyFrame({})));
+    EXPECT_FALSE(site.showHelp({"korvex.hlp", HELP_CONTEXT, 50}));
+    EXPECT_FALSE(site.showAboutBox({1, 1, {"Led"}}));
+
+    // Message boxes go to the module's handler.
+    std::vector<MessageBoxRequest> shown;
+    MessageBoxHandler previous = setModuleMessageBoxHandler([&](const MessageBoxRequest& r) {
+        shown.push_back(r);
+        return static_cast<int>(IDCANCEL);
+    });
+    EXPECT_EQ(site.messageBox({"text", "caption", MB_OK, 118}), IDCANCEL);
+    setModuleMessageBoxHandler(std::move(previous));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].helpContext, 118u);
+}
+
+TEST(HeadlessContainer, AnswersAmbientPropertiesPerSite) {
+    HeadlessContainer container;
+    auto led = container.createSite("Led1");
+    auto meter = container.createSite("BarMeter1");
+    EXPECT_TRUE(led->ambientUserMode());
+    container.setUserMode(false);
+    container.setLocale(1031);
+    EXPECT_FALSE(meter->ambientUserMode());
+    EXPECT_EQ(led->ambientLocaleID(), 1031u);
+    EXPECT_EQ(led->ambientDisplayName(), "Led1");
+    EXPECT_EQ(meter->ambientDisplayName(), "BarMeter1");
+    container.setDisplayName(*led, "Lamp");
+    EXPECT_EQ(led->ambientDisplayName(), "Lamp");
+    EXPECT_EQ(meter->ambientDisplayName(), "BarMeter1");
+}
+
+TEST(HeadlessContainer, ASiteOutlivingItsContainerActsDetached) {
+    std::shared_ptr<Site> site;
+    {
+        HeadlessContainer container;
+        container.setUserMode(false);
+        site = container.createSite("Led1");
+        EXPECT_FALSE(site->ambientUserMode());
+    }
+    EXPECT_EQ(site->container(), nullptr);
+    EXPECT_TRUE(site->ambientUserMode());
+    EXPECT_EQ(site->ambientDisplayName(), "");
+}
+
+TEST(HeadlessContainer, RecordsEveryHookCallWithItsArguments) {
+    HeadlessContainer container;
+    auto site = container.createSite("Led1");
+
+    container.setSafeOwnerWindow(0x123);
+    EXPECT_EQ(site->safeOwnerWindow(), 0x123u);
+    PropertyFrameRequest frame;
+    frame.owner = site->safeOwnerWindow();
+    frame.caption = "Korvex\xC2\xAE Led Control (Quanmet Inc.)";
+    frame.objects.push_back(site->extendedControl());
+    frame.pages = {"KORVEX.LedPropPage", "KORVEX.ColorPropPage"};
+    frame.locale = 1033;
+    EXPECT_EQ(site->showPropertyFrame(frame), automation::S_OK);
+    container.setPropertyFrameResult(automation::E_FAIL);
+    EXPECT_EQ(site->showPropertyFrame(frame), automation::E_FAIL);
+
+    EXPECT_TRUE(site->showHelp({"korvex.hlp", HELP_CONTEXT, 50}));
+    container.setHelpResult(false);
+    EXPECT_FALSE(site->showHelp({"korvex.hlp", HELP_CONTEXT, 51}));
+    EXPECT_TRUE(
+        site->showAboutBox({1, 1, {"Korvex Led Control, Version 5.0", "Copyright Quanmet Inc."}}));
+    container.setMessageBoxAnswer(IDNO);
+    EXPECT_EQ(site->messageBox({"Save?", "Led", MB_YESNO, 0}), IDNO);
+    site->invalidate(gfx::Rect{1, 2, 3, 4});
+
+    ASSERT_EQ(container.propertyFrames().size(), 2u);
+    EXPECT_EQ(container.propertyFrames()[0].owner, 0x123u);
+    EXPECT_EQ(container.propertyFrames()[0].pages, frame.pages);
+    EXPECT_EQ(container.propertyFrames()[0].objects.at(0), frame.objects[0]);
+    EXPECT_EQ(container.propertyFrames()[0].position, (gfx::Point{0, 0}));
+    ASSERT_EQ(container.helpRequests().size(), 2u);
+    EXPECT_EQ(container.helpRequests()[1].context, 51u);
+    EXPECT_EQ(container.helpRequests()[1].command, HELP_CONTEXT);
+    ASSERT_EQ(container.aboutBoxes().size(), 1u);
+    EXPECT_EQ(container.aboutBoxes()[0].lines.size(), 2u);
+    ASSERT_EQ(container.messageBoxes().size(), 1u);
+    EXPECT_EQ(container.messageBoxes()[0].flags, MB_YESNO);
+    ASSERT_EQ(container.invalidations().size(), 1u);
+    EXPECT_EQ(container.invalidations()[0].site, site.get());
+    EXPECT_EQ(container.invalidations()[0].rect, (gfx::Rect{1, 2, 3, 4}));
+
+    container.clearRecord();
+    EXPECT_TRUE(container.propertyFrames().empty());
+    EXPECT_TRUE(container.helpRequests().empty());
+}
+
+TEST(ExtendedControl, VisibleByNameHidesAndShowsTheControlsWindow) {
+    window::Desktop desktop;
+    HeadlessContainer container(&desktop);
+    auto site = container.createSite("Led1");
+    window::Window& window = desktop.createWindow({.rect = {0, 0, 32, 32}});
+    site->setControlWindow(window.handle());
+
+    automation::Ref<automation::Dispatch> extended = site->extendedControl();
+    ASSERT_TRUE(extended);
+    EXPECT_EQ(site->extendedControl(), extended); // one per site
+    EXPECT_TRUE(extended->get("visible").boolean());
+    extended->put("Visible", false);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(extended->get("Visible").boolean());
+    extended->put("VISIBLE", true);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(extended->get("Name").bstr(), "Led1");
+    EXPECT_FALSE(extended->invoke("Colour", automation::InvokeKind::PropertyGet, {}).ok());
+
+    // Hidden before the control has a window: the window is hidden when it comes.
+    auto later = container.createSite("Led2");
+    later->extendedControl()->put("Visible", false);
+    window::Window& second = desktop.createWindow({.rect = {40, 0, 72, 32}});
+    later->setControlWindow(second.handle());
+    EXPECT_FALSE(second.isVisible());
+
+    // Another site's extended control is its own.
+    EXPECT_NE(later->extendedControl(), extended);
+}
+
+} // namespace
+} // namespace korvex::host
