@@ -1,0 +1,54 @@
+#include "core/control/event_delivery.h"
+
+#include "core/control/event_gate.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace korvex::control {
+
+using namespace automation;
+
+namespace {
+
+// Each sink gets its own copy of the arguments, except by-reference ones, which refer to the
+// caller's variables so a sink can change them.
+void invokeSink(Dispatch& sink, DispId dispid, std::span<Variant> args) {
+    std::vector<Variant> copy(args.begin(), args.end());
+    (void)sink.invoke(dispid, InvokeKind::Method, copy); // failures are ignored
+}
+
+} // namespace
+
+int deliverEvent(const ConnectionPoint& point, DispId dispid, std::span<Variant> args) {
+    EventGateReference reference;
+    int called = 0;
+    std::int32_t stop = 0;
+    point.walk([&](Dispatch& sink) {
+        if (EventGateHolder::gate() != nullptr) EventGateHolder::queryStop(&stop);
+        if (stop != 0) return false;
+        try {
+            invokeSink(sink, dispid, args);
+        } catch (...) {
+            // invoke does not throw; a copy that cannot be made skips this sink only
+        }
+        ++called;
+        return true;
+    });
+    return called;
+}
+
+int fireStockEvent(const ConnectionPoint& point, DispId dispid, std::span<Variant> args) {
+    int called = 0;
+    point.walk([&](Dispatch& sink) {
+        try {
+            invokeSink(sink, dispid, args);
+        } catch (...) {
+        }
+        ++called;
+        return true;
+    });
+    return called;
+}
+
+} // namespace korvex::control
