@@ -87,6 +87,13 @@ public:
 
     std::string print() const;
 
+    // Every entry by name, for hosts that present the library as data.
+    const std::map<std::string, EnumInfo>& enumerations() const { return enums_; }
+    const std::map<std::string, ModuleInfo>& modules() const { return modules_; }
+    const std::map<std::string, InterfaceInfo>& dispatchInterfaces() const { return dispatch_; }
+    const std::map<std::string, EventInterfaceInfo>& eventInterfaces() const { return events_; }
+    const std::map<std::string, CoclassInfo>& coclasses() const { return coclasses_; }
+
     // Removes everything but the built-in entries (BORDER_STYLE); for tests.
     void clear();
 

@@ -1,0 +1,31 @@
+#pragma once
+// korvex.Container and korvex.Control: the headless container as a Python object, and a
+// control it holds (a korvex.Dispatch with its events, pictures, input and stored forms).
+
+#include "container_session.h"
+#include "dispatch_object.h"
+
+#include <pybind11/pybind11.h>
+
+#include <memory>
+
+namespace korvex::python {
+
+namespace py = pybind11;
+
+struct ContainerObject {
+    std::shared_ptr<ContainerSession> session;
+};
+
+struct ControlObject : DispatchObject {
+    ControlObject(std::shared_ptr<ContainerSession> s, automation::Ref<control::ControlBase> c,
+                  std::string id)
+        : DispatchObject(c), session(std::move(s)), control(std::move(c)), progId(std::move(id)) {}
+    std::shared_ptr<ContainerSession> session;
+    automation::Ref<control::ControlBase> control;
+    std::string progId;
+};
+
+void bindContainer(py::module_& module);
+
+} // namespace korvex::python

@@ -1,0 +1,53 @@
+// The korvex Python module: controls in a headless container, late-bound by name.
+#include "analysis_functions.h"
+#include "automation_errors.h"
+#include "control_object.h"
+#include "dispatch_object.h"
+#include "typelib_data.h"
+#include "value_conversion.h"
+
+#include "core/automation/hresult.h"
+
+#include <pybind11/pybind11.h>
+
+namespace py = pybind11;
+using namespace korvex;
+
+PYBIND11_MODULE(korvex, m) {
+    m.doc() = "Korvex instrument controls, driven by name through their automation interfaces.";
+    python::bindErrors(m);
+    python::bindDispatch(m);
+    python::bindContainer(m);
+    python::bindTypeLibrary(m);
+    python::bindAnalysis(m);
+
+    m.def(
+        "as_variant",
+        [](py::handle value) {
+            const automation::Variant v = python::toVariant(value);
+            return py::make_tuple(automation::varTypeName(v.vt()), python::fromVariant(v));
+        },
+        py::arg("value"),
+        "(variant type, value back): what a value becomes when passed to a control, and the "
+        "Python value that variant returns as.");
+
+    struct Code {
+        const char* name;
+        automation::HRESULT value;
+    };
+    static const Code codes[] = {
+        {"E_FAIL", automation::E_FAIL},
+        {"E_INVALIDARG", automation::E_INVALIDARG},
+        {"DISP_E_MEMBERNOTFOUND", automation::DISP_E_MEMBERNOTFOUND},
+        {"DISP_E_TYPEMISMATCH", automation::DISP_E_TYPEMISMATCH},
+        {"DISP_E_UNKNOWNNAME", automation::DISP_E_UNKNOWNNAME},
+        {"DISP_E_OVERFLOW", automation::DISP_E_OVERFLOW},
+        {"DISP_E_BADINDEX", automation::DISP_E_BADINDEX},
+        {"DISP_E_BADPARAMCOUNT", automation::DISP_E_BADPARAMCOUNT},
+        {"CTL_E_INVALIDPROPERTYVALUE", automation::CTL_E_INVALIDPROPERTYVALUE},
+        {"CTL_E_INVALIDPROPERTYARRAYINDEX", automation::CTL_E_INVALIDPROPERTYARRAYINDEX},
+        {"TYPE_E_TYPEMISMATCH", automation::TYPE_E_TYPEMISMATCH},
+    };
+    for (const Code& c : codes)
+        m.attr(c.name) = static_cast<std::uint32_t>(c.value);
+}
