@@ -32,33 +32,44 @@ bool Surface::bitBlt(int x, int y, int width, int height, const Surface& source,
     if (width <= 0 || height <= 0) return true;
     const Rect destination = Rect{x, y, x + width, y + height}.intersect(localBounds());
     if (destination.empty()) return true;
-    // Read the whole source rectangle first: source and destination may share pixels.
     const int w = destination.width(), h = destination.height();
     const int ox = sx + (destination.left - x), oy = sy + (destination.top - y);
+    const Region* clip = state_.clip ? &*state_.clip : nullptr;
+    const auto paintRows = [&](auto&& sourceRow) {
+        for (int row = destination.top; row < destination.bottom; ++row) {
+            const Pixel* from = sourceRow(row - destination.top);
+            forEachClippedRun(row, destination.left, destination.right, clip, [&](int l, int r) {
+                Pixel* to = pixelAt(l, row);
+                const Pixel* src = from + (l - destination.left);
+                if (rop == SRCCOPY) {
+                    for (int i = 0; i < r - l; ++i)
+                        to[i] = src[i] | 0xff000000u;
+                } else {
+                    for (int i = 0; i < r - l; ++i)
+                        to[i] = combinePixel(to[i], src[i], rop);
+                }
+            });
+        }
+    };
+    const bool readsWholly = rop != DSTINVERT && source.bitmap_ &&
+                             Rect{ox, oy, ox + w, oy + h}.intersect(source.localBounds()) ==
+                                 Rect{ox, oy, ox + w, oy + h};
+    if (readsWholly && source.bitmap_ != bitmap_) {
+        // Distinct bitmaps, source fully readable: copy straight across.
+        paintRows([&](int dy) { return source.pixelAt(ox, oy + dy); });
+        return true;
+    }
+    // Source and destination may share pixels, or parts of the source lie outside it (those
+    // read as black): take a copy of the source rectangle first.
     std::vector<Pixel> copy(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xff000000u);
     if (rop != DSTINVERT && source.bitmap_) {
-        const Rect readable = source.localBounds();
-        const Rect wanted = Rect{ox, oy, ox + w, oy + h}.intersect(readable);
+        const Rect wanted = Rect{ox, oy, ox + w, oy + h}.intersect(source.localBounds());
         for (int row = wanted.top; row < wanted.bottom; ++row)
             std::memcpy(&copy[static_cast<std::size_t>(row - oy) * w + (wanted.left - ox)],
                         source.pixelAt(wanted.left, row),
                         static_cast<std::size_t>(wanted.width()) * sizeof(Pixel));
     }
-    const Region* clip = state_.clip ? &*state_.clip : nullptr;
-    for (int row = destination.top; row < destination.bottom; ++row) {
-        const Pixel* from = &copy[static_cast<std::size_t>(row - destination.top) * w];
-        forEachClippedRun(row, destination.left, destination.right, clip, [&](int l, int r) {
-            Pixel* to = pixelAt(l, row);
-            const Pixel* src = from + (l - destination.left);
-            if (rop == SRCCOPY) {
-                for (int i = 0; i < r - l; ++i)
-                    to[i] = src[i] | 0xff000000u;
-            } else {
-                for (int i = 0; i < r - l; ++i)
-                    to[i] = combinePixel(to[i], src[i], rop);
-            }
-        });
-    }
+    paintRows([&](int dy) { return &copy[static_cast<std::size_t>(dy) * w]; });
     return true;
 }
 
