@@ -1,6 +1,5 @@
 #include "typelib_data.h"
 
-#include "analysis/analysis_typelib.h"
 #include "core/automation/typelib.h"
 #include "core/registry/class_table.h"
 
@@ -11,10 +10,7 @@ using namespace automation;
 namespace {
 
 TypeLibrary& completeLibrary() {
-    TypeLibrary& library = typeLibrary();
-    registry::ClassTable::instance().registerTypes(library);
-    analysis::registerAnalysisTypes(library);
-    return library;
+    return typeLibrary();
 }
 
 const char* kindName(MemberKind kind) {

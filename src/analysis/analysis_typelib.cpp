@@ -127,3 +127,9 @@ void registerAnalysisTypes(automation::TypeLibrary& library) {
 }
 
 } // namespace korvex::analysis
+
+namespace korvex::analysis {
+namespace {
+const automation::TypeLibraryContribution kAnalysisTypes(&registerAnalysisTypes);
+} // namespace
+} // namespace korvex::analysis

@@ -37,3 +37,9 @@ void registerScaleObjectTypes(automation::TypeLibrary& library) {
 }
 
 } // namespace korvex::objects
+
+namespace korvex::objects {
+namespace {
+const automation::TypeLibraryContribution kScaleObjectTypes(&registerScaleObjectTypes);
+} // namespace
+} // namespace korvex::objects

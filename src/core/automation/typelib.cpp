@@ -1,5 +1,6 @@
 #include "core/automation/typelib.h"
 
+#include <mutex>
 #include <sstream>
 
 namespace korvex::automation {
@@ -279,12 +280,44 @@ void registerCoreTypes(TypeLibrary& library) {
                              {"BORDER_STYLER_3D", 4, "Three dimensional (picture-frame) border"}}});
 }
 
+namespace {
+
+struct Contributions {
+    std::mutex mutex;
+    std::vector<void (*)(TypeLibrary&)> pending;
+    TypeLibrary* library = nullptr; // set once the library is built
+};
+
+Contributions& contributions() {
+    static Contributions c;
+    return c;
+}
+
+} // namespace
+
+TypeLibraryContribution::TypeLibraryContribution(void (*contribute)(TypeLibrary&)) {
+    Contributions& c = contributions();
+    std::lock_guard lock(c.mutex);
+    if (c.library)
+        contribute(*c.library);
+    else
+        c.pending.push_back(contribute);
+}
+
 TypeLibrary& typeLibrary() {
     static TypeLibrary library = [] {
         TypeLibrary l;
         registerCoreTypes(l);
         return l;
     }();
+    Contributions& c = contributions();
+    std::lock_guard lock(c.mutex);
+    if (!c.library) {
+        for (auto contribute : c.pending)
+            contribute(library);
+        c.pending.clear();
+        c.library = &library;
+    }
     return library;
 }
 

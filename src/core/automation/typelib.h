@@ -110,8 +110,15 @@ private:
     std::map<std::string, CoclassInfo> coclasses_;
 };
 
-// The module's one type library, with BORDER_STYLE registered.
+// The module's one type library: BORDER_STYLE and every contribution below.
 TypeLibrary& typeLibrary();
+
+// Adds a subsystem's entries to the module's type library. A subsystem declares one at
+// namespace scope in its own source file; typeLibrary() applies every contribution once, on
+// first use (or at once, for a contribution that arrives after that).
+struct TypeLibraryContribution {
+    explicit TypeLibraryContribution(void (*contribute)(TypeLibrary&));
+};
 
 // typeLibrary().print().
 std::string printTypeLibrary();
