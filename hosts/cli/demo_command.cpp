@@ -55,7 +55,7 @@ const std::vector<DemoTile>& demoTiles() {
         {"KORVEX.ToggleSwitchCtrl", "Switch off", {{"OffLabel.Text", "OFF"}}, {}},
         {"KORVEX.ToggleSwitchCtrl",
          "Switch on, captioned",
-         {{"Caption", "Pump"}, {"ColorOn", "255"}, {"Value", "1"}, {"OnLabel.Text", "ON"}},
+         {{"Caption", "&Pump"}, {"ColorOn", "255"}, {"Value", "1"}, {"OnLabel.Text", "ON"}},
          {44, 76}},
         {"KORVEX.ToggleSwitchCtrl",
          "Horizontal on",

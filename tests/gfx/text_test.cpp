@@ -168,3 +168,36 @@ TEST_F(SurfaceTest, TextOutAlignmentAndDecorations) {
 
 } // namespace
 } // namespace korvex::gfx
+
+TEST(DrawTextPrefixTest, AmpersandUnderlinesTheNextCharacterAndHidesItself) {
+    using namespace korvex::gfx;
+    Bitmap withPrefix(80, 20, 0xffffffffu), plain(80, 20, 0xffffffffu);
+    for (auto* b : {&withPrefix, &plain}) {
+        Surface s(*b);
+        s.setBkMode(TRANSPARENT);
+        s.drawText(b == &withPrefix ? "&Pump" : "Pump", Rect{0, 0, 80, 20}, DT_SINGLELINE);
+    }
+    // Same glyphs and width, plus an underline below the P only.
+    Rect measured{0, 0, 80, 20};
+    Surface(withPrefix).drawText("&Pump", measured, DT_SINGLELINE | DT_CALCRECT);
+    Rect plainRect{0, 0, 80, 20};
+    Surface(plain).drawText("Pump", plainRect, DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(measured.width(), plainRect.width());
+    int differing = 0, rightmost = -1;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (withPrefix.pixel(x, y) != plain.pixel(x, y)) {
+                ++differing;
+                rightmost = std::max(rightmost, x);
+            }
+    EXPECT_GT(differing, 3);
+    const int pWidth = Surface(plain).getTextExtent("P").cx;
+    EXPECT_LT(rightmost, pWidth + 1);
+
+    Bitmap doubled(80, 20, 0xffffffffu), single(80, 20, 0xffffffffu);
+    Surface(doubled).drawText("A&&B", Rect{0, 0, 80, 20}, DT_SINGLELINE);
+    Surface(single).drawText("A&B", Rect{0, 0, 80, 20}, DT_SINGLELINE | DT_NOPREFIX);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 80; ++x)
+            ASSERT_EQ(doubled.pixel(x, y), single.pixel(x, y)) << x << "," << y;
+}

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace korvex::gfx {
 namespace {
@@ -119,9 +121,35 @@ int Surface::drawTextLine(std::string_view line, int x, int top, const Region* c
     return pen - x;
 }
 
+namespace {
+
+// Mnemonic prefixes: "&x" shows x underlined, "&&" shows one "&". Returns the text without
+// them and the byte offset of the last underlined character (npos when none).
+std::pair<std::string, std::size_t> stripPrefixes(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    std::size_t underlined = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != '&') underlined = shown.size();
+        }
+        shown += text[i];
+    }
+    return {std::move(shown), underlined};
+}
+
+} // namespace
+
 int Surface::drawText(std::string_view text, Rect& rect, unsigned flags) {
     const Font& font = *state_.font;
     const int lineHeight = font.metrics().height;
+    std::string shownText;
+    std::size_t underlined = std::string_view::npos;
+    if (!(flags & DT_NOPREFIX) && text.find('&') != std::string_view::npos) {
+        std::tie(shownText, underlined) = stripPrefixes(text);
+        text = shownText;
+    }
     const std::vector<std::string> lines = layoutLines(font, text, flags, rect.width());
     std::vector<int> widths;
     widths.reserve(lines.size());
@@ -165,6 +193,19 @@ int Surface::drawText(std::string_view text, Rect& rect, unsigned flags) {
                                   [&](int l, int r) { std::fill_n(pixelAt(l, row), r - l, bk); });
         }
         drawTextLine(lines[i], x, y, clip);
+        // The prefix underline is drawn for text laid out on one line.
+        if (underlined < lines[i].size() && lines.size() == 1) {
+            std::size_t end = underlined;
+            decodeUtf8(lines[i], end);
+            const int u0 = x + lineWidth(font, std::string_view(lines[i]).substr(0, underlined));
+            const int u1 = x + lineWidth(font, std::string_view(lines[i]).substr(0, end));
+            const Pixel colour = toPixel(state_.textColor);
+            const int uy = y + font.metrics().ascent + font.underlinePosition();
+            for (int row = uy; row < uy + font.underlineThickness(); ++row)
+                forEachClippedRun(row, u0, u1, clip, [&](int l, int r) {
+                    std::fill_n(pixelAt(l, row), r - l, colour);
+                });
+        }
     }
     if (single && (flags & (DT_VCENTER | DT_BOTTOM))) return firstTop + lineHeight - rect.top;
     return total;
