@@ -1,0 +1,21 @@
+#pragma once
+// String resources of the signal blocks' property-browser texts: the FIR filter types and the
+// digital windows.
+
+#include <string_view>
+
+namespace korvex::resources {
+
+enum SignalStringId : unsigned {
+    kStrFirLowPass = 85, // "0 = Low pass filter" .. 88 "3 = Band stop filter": 85 + Type
+    kStrFirHighPass = 86,
+    kStrFirBandPass = 87,
+    kStrFirBandStop = 88,
+    kStrWindowRectangle = 89, // "0 - Rectangle" .. 95 "6 - Blackman": 89 + WindowType
+    kStrWindowBlackman = 95,
+};
+
+// The text of signal string `id` (85 ... 95); empty for any other number.
+std::string_view signalString(unsigned id);
+
+} // namespace korvex::resources
