@@ -1,0 +1,92 @@
+// CChartDrawer: the plot background and the grid lines.
+#include "charts/axis_geometry.h"
+#include "charts/chart_drawer.h"
+#include "core/gfx/surface.h"
+#include "core/gfx/system_colors.h"
+
+namespace korvex::charts {
+
+using namespace gfx;
+
+namespace {
+
+// Grid lines take the tick object's pen style (a dotted grid is possible) in a system colour.
+template <class Tick> Pen gridPen(const Tick& tick, int sysColorIndex) {
+    return createPen(tick.penStyle(), tick.penWidth(), sysColor(sysColorIndex));
+}
+
+} // namespace
+
+void CChartDrawer::DrawPlotArea(Surface& surface, const Rect& rect) {
+    const Color background = translateColor(plotBackground_);
+    surface.fillRect(rect, createSolidBrush(background));
+    surface.setBkColor(background);
+    const int level = surface.save();
+    drawXMinorGrid(surface, rect);
+    for (const Ref<CAxis>& axis : yAxes_)
+        if (axis && axis->visible()) drawYGrid(surface, rect, *axis);
+    drawXMajorGrid(surface, rect);
+    surface.restore(level);
+}
+
+void CChartDrawer::drawXMinorGrid(Surface& surface, const Rect& rect) const {
+    if (!xAxis_ || !xAxis_->visible() || !xAxis_->showMinorGrid()) return;
+    const int count = minorTickCount(*xAxis_);
+    if (count == 0) return;
+    const bool inverted = xAxis_->scale().inverted();
+    const int intervals = tickIntervals(*xAxis_);
+    const double step = rect.width() / static_cast<double>(intervals) * (inverted ? -1.0 : 1.0);
+    const double origin = inverted ? rect.right : rect.left;
+    surface.selectPen(gridPen(xAxis_->minorTick(), COLOR_BTNFACE));
+    for (int i = 0; i < intervals; ++i)
+        for (int k = 1; k <= count; ++k) {
+            const int x = static_cast<int>(origin + i * step +
+                                           minorTickOffset(k, count, step, xAxis_->scale().log()));
+            surface.moveTo(x, rect.top);
+            surface.lineTo(x, rect.bottom);
+        }
+}
+
+void CChartDrawer::drawYGrid(Surface& surface, const Rect& rect, const CAxis& axis) const {
+    const int intervals = tickIntervals(axis);
+    const int count = minorTickCount(axis);
+    if (axis.showMinorGrid() && count != 0) {
+        const bool inverted = axis.scale().inverted();
+        const double step =
+            rect.height() / static_cast<double>(intervals) * (inverted ? 1.0 : -1.0);
+        const double origin = inverted ? rect.top : rect.bottom;
+        surface.selectPen(gridPen(axis.minorTick(), COLOR_BTNFACE));
+        for (int i = 0; i < intervals; ++i)
+            for (int k = 1; k <= count; ++k) {
+                const int y = static_cast<int>(origin + i * step +
+                                               minorTickOffset(k, count, step, axis.scale().log()));
+                surface.moveTo(rect.left, y);
+                surface.lineTo(rect.right, y);
+            }
+    }
+    const int major = majorTickCount(axis);
+    if (axis.showMajorGrid() && major != 0) {
+        const double step = rect.height() / (major + 1.0);
+        surface.selectPen(gridPen(axis.majorTick(), COLOR_BTNSHADOW));
+        for (int k = 1; k <= major; ++k) {
+            const int y = static_cast<int>(rect.top + k * step);
+            surface.moveTo(rect.left, y);
+            surface.lineTo(rect.right, y);
+        }
+    }
+}
+
+void CChartDrawer::drawXMajorGrid(Surface& surface, const Rect& rect) const {
+    if (!xAxis_ || !xAxis_->visible() || !xAxis_->showMajorGrid()) return;
+    const int major = majorTickCount(*xAxis_);
+    if (major == 0) return;
+    const double step = rect.width() / (major + 1.0);
+    surface.selectPen(gridPen(xAxis_->majorTick(), COLOR_BTNSHADOW));
+    for (int k = 1; k <= major; ++k) {
+        const int x = static_cast<int>(rect.left + k * step);
+        surface.moveTo(x, rect.top);
+        surface.lineTo(x, rect.bottom);
+    }
+}
+
+} // namespace korvex::charts

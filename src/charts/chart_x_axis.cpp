@@ -1,0 +1,108 @@
+// CChartDrawer: the X axis of the Graph and the Scope.
+#include "charts/axis_geometry.h"
+#include "charts/chart_drawer.h"
+#include "core/gfx/surface.h"
+#include "core/gfx/system_colors.h"
+
+#include <cstdlib>
+
+namespace korvex::charts {
+
+using namespace gfx;
+
+namespace {
+
+void drawLine(Surface& surface, int x0, int y0, int x1, int y1) {
+    surface.moveTo(x0, y0);
+    surface.lineTo(x1, y1);
+}
+
+} // namespace
+
+void CChartDrawer::DrawXAxis(Surface& surface, const Rect& area) {
+    if (!xAxis_ || !xAxis_->visible()) return;
+    const CAxis& axis = *xAxis_;
+    const bool top = axis.onLowSide();
+    const bool bottom = axis.onHighSide();
+    const objects::CLinearScale& scale = axis.scale();
+    const bool inverted = scale.inverted();
+    const int intervals = tickIntervals(axis);
+    const int level = surface.save();
+
+    selectLabelFont(surface, axis);
+    // Tick columns: tick 0 at the left (the right when inverted).
+    const double step =
+        plotRect_.width() / static_cast<double>(intervals) * (inverted ? -1.0 : 1.0);
+    const double origin = inverted ? plotRect_.right : plotRect_.left;
+    auto tickColumn = [&](int i) { return origin + i * step; };
+
+    const std::vector<std::string> labels = tickLabels(axis);
+    for (int i = 0; i <= intervals; ++i) {
+        const int x = static_cast<int>(tickColumn(i));
+        unsigned align = DT_CENTER;
+        if (i == 0) align = inverted ? DT_RIGHT : DT_LEFT;
+        if (i == intervals) align = inverted ? DT_LEFT : DT_RIGHT;
+        const Rect box{x - 2, area.top, x + 2, area.bottom};
+        const std::string& text = labels[static_cast<std::size_t>(i)];
+        if (top) surface.drawText(text, box, align | DT_SINGLELINE | DT_NOCLIP);
+        if (bottom) surface.drawText(text, box, align | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
+    }
+
+    const int t = std::abs(surface.getTextMetrics().height);
+    Rect strip = plotRect_.inflate(0, 4);
+    if (top) strip.top -= t;
+    if (bottom) strip.bottom += t;
+    surface.excludeClipRect({area.left - 4, top ? plotRect_.top - 4 : area.top, area.right + 4,
+                             bottom ? plotRect_.bottom + 4 : area.bottom});
+    surface.fillRect(strip, createSolidBrush(translateColor(scale.normalColor())));
+
+    surface.selectPen(createPen(PS_SOLID, 1, 0));
+    auto axisLines = [&](int left, int right) {
+        if (top) drawLine(surface, left, strip.top, right, strip.top);
+        if (bottom) drawLine(surface, left, strip.bottom, right, strip.bottom);
+    };
+    axisLines(strip.left, strip.right);
+
+    const int width = plotRect_.width();
+    if (const double length = lowAlarmZoneLength(scale, width); length > 0.0) {
+        const Rect zone = inverted ? Rect{static_cast<int>(plotRect_.right - length), strip.top,
+                                          plotRect_.right, strip.bottom}
+                                   : Rect{plotRect_.left, strip.top,
+                                          static_cast<int>(plotRect_.left + length), strip.bottom};
+        surface.fillRect(zone, createSolidBrush(translateColor(scale.lowAlarmColor())));
+        axisLines(zone.left, zone.right);
+    }
+    if (const double length = highAlarmZoneLength(scale, width); length > 0.0) {
+        const Rect zone = inverted ? Rect{plotRect_.left, strip.top,
+                                          static_cast<int>(plotRect_.left + length), strip.bottom}
+                                   : Rect{static_cast<int>(plotRect_.right - length), strip.top,
+                                          plotRect_.right, strip.bottom};
+        surface.fillRect(zone, createSolidBrush(translateColor(scale.highAlarmColor())));
+        axisLines(zone.left, zone.right);
+    }
+
+    const objects::CMajorTick& major = axis.majorTick();
+    surface.selectPen(createPen(PS_SOLID, major.penWidth(), translateColor(major.penColor())));
+    for (int i = 0; i <= intervals; ++i) {
+        const int x = static_cast<int>(tickColumn(i));
+        drawLine(surface, x, strip.top, x, strip.bottom);
+    }
+
+    const objects::CMinorTick& minor = axis.minorTick();
+    if (const int count = minor.numOfTicks(); count != 0) {
+        // Minor ticks reach half as far as major ones.
+        surface.selectClipRegion(nullptr);
+        surface.excludeClipRect(
+            {area.left, plotRect_.top - t / 2 - 4, area.right, plotRect_.bottom + t / 2 + 4});
+        surface.selectPen(createPen(PS_SOLID, minor.penWidth(), translateColor(minor.penColor())));
+        for (int i = 0; i < intervals; ++i)
+            for (int k = 1; k <= count; ++k) {
+                const int x =
+                    static_cast<int>(tickColumn(i) + minorTickOffset(k, count, step, scale.log()));
+                drawLine(surface, x, strip.top, x, strip.bottom);
+            }
+    }
+    surface.restore(level);
+}
+
+} // namespace korvex::charts

@@ -1,0 +1,65 @@
+#include "charts/trace_mapping.h"
+
+#include "core/gfx/surface.h"
+#include "core/gfx/system_colors.h"
+
+#include <cmath>
+
+namespace korvex::charts {
+
+TraceMapping::TraceMapping(const objects::CLinearScale& scale, double origin, double direction,
+                           int extent)
+    : minValue_(scale.minValue()), maxValue_(scale.maxValue()), log_(scale.log()), origin_(origin),
+      direction_(direction) {
+    if (log_) {
+        logMin_ = std::log10(static_cast<double>(minValue_));
+        scale_ = extent / (std::log10(static_cast<double>(maxValue_)) - logMin_);
+    } else {
+        scale_ = extent / (static_cast<double>(maxValue_) - minValue_);
+    }
+}
+
+TraceMapping TraceMapping::vertical(const objects::CLinearScale& scale, const gfx::Rect& rect) {
+    return scale.inverted() ? TraceMapping(scale, rect.top, 1.0, rect.height())
+                            : TraceMapping(scale, rect.bottom, -1.0, rect.height());
+}
+
+TraceMapping TraceMapping::horizontal(const objects::CLinearScale& scale, const gfx::Rect& rect) {
+    return scale.inverted() ? TraceMapping(scale, rect.right, -1.0, rect.width())
+                            : TraceMapping(scale, rect.left, 1.0, rect.width());
+}
+
+double TraceMapping::offsetOf(float value) const {
+    if (!(value > minValue_)) value = minValue_; // also a NaN
+    if (value >= maxValue_) value = maxValue_;
+    if (log_) return (std::log10(static_cast<double>(value)) - logMin_) * scale_;
+    return (static_cast<double>(value) - minValue_) * scale_;
+}
+
+int TraceMapping::map(float value) const {
+    return static_cast<int>(origin_ + direction_ * offsetOf(value));
+}
+
+TraceStroke::TraceStroke(gfx::Surface& surface, const CPlot& plot, int minimumEdge)
+    : surface_(surface), previousPen_(surface.selectPen(gfx::createPen(
+                             gfx::PS_SOLID, plot.lineWidth(), gfx::translateColor(plot.color())))),
+      minimumEdge_(minimumEdge), linesToMinimum_(plot.style() == CPlot::kStyleLineToMinimum) {}
+
+TraceStroke::~TraceStroke() {
+    surface_.selectPen(previousPen_);
+}
+
+void TraceStroke::add(gfx::Point p) {
+    if (linesToMinimum_) {
+        surface_.moveTo(p);
+        surface_.lineTo(p.x, minimumEdge_);
+        return;
+    }
+    if (first_)
+        surface_.moveTo(p);
+    else
+        surface_.lineTo(p);
+    first_ = false;
+}
+
+} // namespace korvex::charts
