@@ -14,6 +14,7 @@
 #include "core/automation/error.h"
 #include "core/automation/hresult.h"
 #include "core/automation/interface_info.h"
+#include "core/automation/module_usage.h"
 #include "core/automation/ref.h"
 #include "core/automation/variant.h"
 
@@ -93,6 +94,10 @@ protected:
     // The table-driven invoke, for overrides that handle some DISPIDs themselves first.
     InvokeResult invokeMember(const MemberInfo& member, InvokeKind kind,
                               std::span<Variant> args) noexcept;
+
+private:
+    // Every automation object keeps the module loaded while it lives.
+    ModuleObjectReference moduleObject_;
 };
 
 } // namespace korvex::automation
