@@ -4,6 +4,8 @@
 #include "core/persist/property_exchange.h"
 #include "objects/tick_pen.h"
 
+#include <limits>
+
 namespace korvex::objects {
 
 using namespace automation;
@@ -51,6 +53,11 @@ void CMinorTick::setNumOfTicks(std::int16_t count) {
     if (count < 0) return refuse(kMessageTickCount);
     numOfTicks_ = count;
     notifyOwner(kMinorTicksChanged);
+}
+
+void CMinorTick::setTickCountQuietly(int count) {
+    if (count < 0 || count > std::numeric_limits<std::int16_t>::max()) return;
+    numOfTicks_ = static_cast<std::int16_t>(count);
 }
 
 void CMinorTick::exchange(persist::PropertyExchange& px, const std::string& prefix) {

@@ -31,6 +31,9 @@ public:
     // Minor ticks between two neighbouring major ticks; negative counts are refused with 106.
     std::int16_t numOfTicks() const { return numOfTicks_; }
     void setNumOfTicks(std::int16_t count);
+    // For owners choosing the count themselves (logarithmic scales): as NumOfTicks without
+    // notifying; counts that are negative or beyond a short are ignored.
+    void setTickCountQuietly(int count);
 
     // Stored form under the prefix. A stored negative NumOfTicks is refused with PersistError.
     void exchange(persist::PropertyExchange& px, const std::string& prefix);

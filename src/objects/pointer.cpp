@@ -64,6 +64,10 @@ void CPointer::setValue(float value) {
     notifyOwner(kPointerValueChanged);
 }
 
+void CPointer::setValueQuietly(float value) {
+    if (std::isfinite(value)) value_ = value;
+}
+
 void CPointer::setShowValue(bool show) {
     showValue_ = show;
     notifyOwner(kPointerAppearanceChanged);

@@ -58,6 +58,9 @@ public:
     float value() const { return value_; }
     // Stored and notified only when it differs from the current value.
     void setValue(float value);
+    // For owners placing their pointers themselves (loading, design-time spreading): stores a
+    // finite value without notifying.
+    void setValueQuietly(float value);
     bool showValue() const { return showValue_; }
     void setShowValue(bool show);
 

@@ -33,6 +33,7 @@ void ControlBase::attachWindow(window::Window* window) {
     if (window_ != nullptr) {
         window_->setHandler(this);
         applyBorderStyle();
+        onWindowCreated();
     }
 }
 

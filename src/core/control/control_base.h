@@ -225,6 +225,9 @@ protected:
 
     // Window styles of BorderStyle applied to the window (no window: nothing).
     void applyBorderStyle();
+    // Window creation, after the border styles are applied: a control's own window setup
+    // (for example clearing the class cursor).
+    virtual void onWindowCreated() {}
     void fireStock(DispId dispid);
 
 private:
