@@ -32,6 +32,7 @@ ControlSession::ControlSession(std::string_view progId, bool designMode, std::st
     container_.setUserMode(!designMode);
     site_ = container_.createSite(std::move(displayName));
     control_->setSite(site_);
+    control_->resetState(); // a new control starts from its reset values
 }
 
 void ControlSession::apply(const Setting& setting) {

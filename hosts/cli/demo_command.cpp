@@ -22,6 +22,7 @@ struct DemoTile {
     const char* caption;
     std::vector<Setting> settings;
     gfx::Size size; // empty: the control's own size
+    bool designMode = false;
 };
 
 const std::vector<DemoTile>& demoTiles() {
@@ -97,6 +98,34 @@ const std::vector<DemoTile>& demoTiles() {
         {"KORVEX.ThreeDframeCtrl", "Bottom right, etched",
          {{"Caption", "Group"}, {"CaptionPosition", "5"}, {"InsideBorder", "2"},
           {"ForeColor", "8388608"}}, {120, 80}},
+        {"KORVEX.BarMeterCtrl", "Bar meter", {{"Pointer(0).Value", "4.2"}}, {}},
+        {"KORVEX.BarMeterCtrl",
+         "Horizontal, high alarm",
+         {{"Caption", "Level"}, {"LowAlarm", "-6"}, {"HighAlarm", "6"},
+          {"Pointer(0).Value", "7.5"}, {"Pointer(0).ShowValue", "1"}},
+         {200, 80}},
+        {"KORVEX.BarMeterCtrl",
+         "Log scale, two bars",
+         {{"LinearScale.MinValue", "1"}, {"LinearScale.MaxValue", "1000"},
+          {"LinearScale.Log", "1"}, {"Pointer(0).Value", "300"}, {"Pointer(1).Visible", "1"},
+          {"Pointer(1).Value", "20"}, {"Pointer(1).Color", "32768"}},
+         {90, 180}},
+        {"KORVEX.AnalogMeterCtrl", "Analog meter", {{"Pointer(0).Value", "3.5"}}, {}},
+        {"KORVEX.AnalogMeterCtrl",
+         "Three-quarter dial",
+         {{"CircularScale.MinAngle", "225"}, {"CircularScale.MaxAngle", "-45"},
+          {"MajorTick.LabelUnit", "V"}, {"Pointer(0).Value", "-7"}},
+         {160, 150}},
+        {"KORVEX.AnalogMeterCtrl",
+         "Captioned, two needles",
+         {{"Caption", "Pressure"}, {"Pointer(0).Value", "2"}, {"Pointer(1).Visible", "1"},
+          {"Pointer(1).Value", "8"}, {"Pointer(1).Color", "16711680"}},
+         {160, 150}},
+        {"KORVEX.GraphCtrl.1", "Graph (design mode)", {{"Caption", "Graph"}}, {211, 183}, true},
+        {"KORVEX.GraphCtrl.1", "Graph, empty", {}, {211, 183}},
+        {"KORVEX.FIRFilterCtrl", "FIR filter", {{"Type", "2"}}, {32, 32}},
+        {"KVX.FFTCtrl.1", "FFT", {}, {32, 32}},
+        {"KVX.StatisticsCtrl.1", "Statistics", {}, {32, 32}},
     };
     return tiles;
 }
@@ -113,7 +142,7 @@ struct RenderedTile {
 };
 
 RenderedTile renderTile(const DemoTile& tile) {
-    ControlSession session(tile.progId, false);
+    ControlSession session(tile.progId, tile.designMode);
     for (const Setting& s : tile.settings)
         session.apply(s);
     return {tile.caption, session.renderInWindow(tile.size)};
@@ -136,20 +165,23 @@ std::vector<RenderedTile> renderAll() {
 
 gfx::Bitmap composePanel(const std::vector<RenderedTile>& tiles) {
     using namespace gfx;
-    int cellWidth = 96;
-    int cellHeight = 0;
-    for (const RenderedTile& t : tiles) {
-        cellWidth = std::max(cellWidth, t.picture.width());
-        cellHeight = std::max(cellHeight, t.picture.height());
-    }
-    cellHeight += kCaptionHeight;
     const int columns = std::max(1, std::min<int>(kColumns, static_cast<int>(tiles.size())));
     const int rows = (static_cast<int>(tiles.size()) + columns - 1) / columns;
+    // Columns share one width; each row is as tall as its tallest picture.
+    int cellWidth = 96;
+    std::vector<int> rowHeight(static_cast<std::size_t>(rows), 0);
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        cellWidth = std::max(cellWidth, tiles[i].picture.width());
+        int& h = rowHeight[i / static_cast<std::size_t>(columns)];
+        h = std::max(h, tiles[i].picture.height() + kCaptionHeight);
+    }
+    std::vector<int> rowTop(static_cast<std::size_t>(rows), kMargin + kTitleHeight);
+    for (int r = 1; r < rows; ++r)
+        rowTop[r] = rowTop[r - 1] + rowHeight[r - 1] + kGap;
     const int width = 2 * kMargin + columns * cellWidth + (columns - 1) * kGap;
-    const int height =
-        2 * kMargin + kTitleHeight + rows * cellHeight + std::max(0, rows - 1) * kGap;
+    const int height = rows ? rowTop.back() + rowHeight.back() + kMargin : 2 * kMargin + kTitleHeight;
 
-    Bitmap panel(width, std::max(height, 2 * kMargin + kTitleHeight));
+    Bitmap panel(width, height);
     Surface surface(panel);
     surface.fillRect(panel.bounds(), createSolidBrush(sysColor(COLOR_BTNFACE)));
     surface.setBkMode(TRANSPARENT);
@@ -162,9 +194,10 @@ gfx::Bitmap composePanel(const std::vector<RenderedTile>& tiles) {
 
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         const int col = static_cast<int>(i) % columns;
-        const int row = static_cast<int>(i) / columns;
+        const std::size_t row = i / static_cast<std::size_t>(columns);
         const int x = kMargin + col * (cellWidth + kGap);
-        const int y = kMargin + kTitleHeight + row * (cellHeight + kGap);
+        const int y = rowTop[row];
+        const int cellHeight = rowHeight[row];
         const Bitmap& picture = tiles[i].picture;
         Bitmap copy = picture;
         Surface source(copy);

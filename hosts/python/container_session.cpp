@@ -56,6 +56,8 @@ ContainerSession::Entry& ContainerSession::create(std::string_view progId, std::
         } else if (stored.bagJson) {
             persist::PropertyBag bag = persist::PropertyBag::fromJson(*stored.bagJson);
             control->load(bag);
+        } else {
+            control->resetState(); // a new control starts from its reset values
         }
     } catch (...) {
         control->setSite(nullptr);

@@ -210,7 +210,7 @@ CFIRFilterCtrl::predefinedValues(DispId dispid) const {
         std::vector<PredefinedValue> values;
         for (std::int32_t v = 0; v < count; ++v)
             values.push_back(
-                {std::string(resources::signalString(first + static_cast<unsigned>(v))), v});
+                {std::string(resources::loadString(first + static_cast<unsigned>(v))), v});
         return values;
     };
     if (dispid == kDispType) return list(resources::kStrFirLowPass, 4);
@@ -221,7 +221,7 @@ CFIRFilterCtrl::predefinedValues(DispId dispid) const {
 std::string CFIRFilterCtrl::displayString(DispId dispid) const {
     auto text = [](unsigned first, std::int16_t value, std::int16_t last) {
         if (value < 0 || value > last) return std::string();
-        return std::string(resources::signalString(first + static_cast<unsigned>(value)));
+        return std::string(resources::loadString(first + static_cast<unsigned>(value)));
     };
     if (dispid == kDispType)
         return text(resources::kStrFirLowPass, settings_.type, FIR_FILTER_BAND_STOP);

@@ -1,8 +1,6 @@
 #pragma once
-// String resources of the signal blocks' property-browser texts: the FIR filter types and the
-// digital windows.
-
-#include <string_view>
+// Numbers of the signal blocks' property-browser texts in the string table: the FIR filter
+// types and the digital windows.
 
 namespace korvex::resources {
 
@@ -14,8 +12,5 @@ enum SignalStringId : unsigned {
     kStrWindowRectangle = 89, // "0 - Rectangle" .. 95 "6 - Blackman": 89 + WindowType
     kStrWindowBlackman = 95,
 };
-
-// The text of signal string `id` (85 ... 95); empty for any other number.
-std::string_view signalString(unsigned id);
 
 } // namespace korvex::resources

@@ -17,6 +17,16 @@ TEST(PropertyPathTest, DottedNamesReachSubObjectsAndValuesConvert) {
     EXPECT_EQ(control::getPropertyPath(*c, "font.name").value.bstr(), "Arial");
 }
 
+TEST(PropertyPathTest, IndexedStepsPassTheirArguments) {
+    Ref<TestBlock> c = makeRef<TestBlock>();
+    EXPECT_EQ(control::getPropertyPath(*c, "OrvaneInfo(1)").value.i4(), 2025);
+    EXPECT_TRUE(control::putPropertyPath(*c, "OrvaneInfo(6)", Variant("1")).ok());
+    EXPECT_TRUE(control::getPropertyPath(*c, "OrvaneInfo(6)").value.boolean());
+    EXPECT_TRUE(c->wiredMode());
+    EXPECT_TRUE(control::getPropertyPath(*c, "Font.Name").ok());
+    EXPECT_EQ(control::getPropertyPath(*c, "OrvaneInfo(x)").value.vt(), VT_EMPTY);
+}
+
 TEST(PropertyPathTest, FailuresCarryTheAutomationError) {
     Ref<TestBlock> c = makeRef<TestBlock>();
     struct Case {
