@@ -20,7 +20,7 @@ bool labelIndexInRange(int index, std::int16_t numOfTicks) {
 } // namespace
 
 CMajorTick::CMajorTick(ObjectOwner* owner)
-    : OwnedObject(owner), labelFont_(kDefaultLabelFont), labels_(3) {
+    : TickPen(owner, kMajorTicksChanged, 0x0000FF), labelFont_(kDefaultLabelFont), labels_(3) {
     labelFont_.setChangeListener([this] { notifyOwner(kMajorTicksChanged); });
 }
 
@@ -64,22 +64,6 @@ const InterfaceInfo& CMajorTick::majorTickInterface() {
 
 const InterfaceInfo& CMajorTick::interfaceInfo() const {
     return majorTickInterface();
-}
-
-void CMajorTick::setPenStyle(std::int16_t style) {
-    if (!isTickPenStyle(style)) return;
-    penStyle_ = style;
-    notifyOwner(kMajorTicksChanged);
-}
-
-void CMajorTick::setPenWidth(std::int16_t width) {
-    penWidth_ = width;
-    notifyOwner(kMajorTicksChanged);
-}
-
-void CMajorTick::setPenColor(gfx::OleColor color) {
-    penColor_ = color;
-    notifyOwner(kMajorTicksChanged);
 }
 
 void CMajorTick::setNumOfTicks(std::int16_t count) {

@@ -7,7 +7,7 @@
 #include "core/automation/font.h"
 #include "core/gfx/color.h"
 #include "objects/custom_labels.h"
-#include "objects/owned_object.h"
+#include "objects/tick_pen.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +20,7 @@ class PropertyExchange;
 
 namespace korvex::objects {
 
-class CMajorTick : public OwnedObject {
+class CMajorTick : public TickPen {
 public:
     explicit CMajorTick(ObjectOwner* owner = nullptr);
     ~CMajorTick() override;
@@ -28,13 +28,6 @@ public:
     const automation::InterfaceInfo& interfaceInfo() const override;
     static const automation::InterfaceInfo& majorTickInterface();
 
-    std::int16_t penStyle() const { return penStyle_; }
-    // 0..4 is stored; any other value is ignored silently.
-    void setPenStyle(std::int16_t style);
-    std::int16_t penWidth() const { return penWidth_; }
-    void setPenWidth(std::int16_t width);
-    gfx::OleColor penColor() const { return penColor_; }
-    void setPenColor(gfx::OleColor color);
 
     std::int16_t numOfTicks() const { return numOfTicks_; }
     // Negative counts are refused with 106; otherwise the custom labels are resized to
@@ -72,11 +65,8 @@ public:
 private:
     void resizeLabels() { labels_.resize(static_cast<std::size_t>(numOfTicks_) + 2); }
 
-    std::int16_t penStyle_ = 0;
-    std::int16_t penWidth_ = 1;
     std::int16_t numOfTicks_ = 1;
     std::int16_t labelPrecision_ = 1;
-    gfx::OleColor penColor_ = 0x0000FF;
     gfx::OleColor labelColor_ = 0;
     automation::FontHolder labelFont_;
     std::string labelUnit_;

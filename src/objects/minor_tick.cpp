@@ -33,22 +33,6 @@ const InterfaceInfo& CMinorTick::interfaceInfo() const {
     return minorTickInterface();
 }
 
-void CMinorTick::setPenStyle(std::int16_t style) {
-    if (!isTickPenStyle(style)) return;
-    penStyle_ = style;
-    notifyOwner(kMinorTicksChanged);
-}
-
-void CMinorTick::setPenWidth(std::int16_t width) {
-    penWidth_ = width;
-    notifyOwner(kMinorTicksChanged);
-}
-
-void CMinorTick::setPenColor(gfx::OleColor color) {
-    penColor_ = color;
-    notifyOwner(kMinorTicksChanged);
-}
-
 void CMinorTick::setNumOfTicks(std::int16_t count) {
     if (count < 0) return refuse(kMessageTickCount);
     numOfTicks_ = count;

@@ -3,7 +3,7 @@
 // the owner with kMinorTicksChanged.
 
 #include "core/gfx/color.h"
-#include "objects/owned_object.h"
+#include "objects/tick_pen.h"
 
 #include <cstdint>
 #include <string>
@@ -14,20 +14,14 @@ class PropertyExchange;
 
 namespace korvex::objects {
 
-class CMinorTick : public OwnedObject {
+class CMinorTick : public TickPen {
 public:
-    explicit CMinorTick(ObjectOwner* owner = nullptr) : OwnedObject(owner) {}
+    explicit CMinorTick(ObjectOwner* owner = nullptr)
+        : TickPen(owner, kMinorTicksChanged, 0) {}
 
     const automation::InterfaceInfo& interfaceInfo() const override;
     static const automation::InterfaceInfo& minorTickInterface();
 
-    std::int16_t penStyle() const { return penStyle_; }
-    // 0..4 is stored; any other value is ignored silently.
-    void setPenStyle(std::int16_t style);
-    std::int16_t penWidth() const { return penWidth_; }
-    void setPenWidth(std::int16_t width);
-    gfx::OleColor penColor() const { return penColor_; }
-    void setPenColor(gfx::OleColor color);
     // Minor ticks between two neighbouring major ticks; negative counts are refused with 106.
     std::int16_t numOfTicks() const { return numOfTicks_; }
     void setNumOfTicks(std::int16_t count);
@@ -39,10 +33,7 @@ public:
     void exchange(persist::PropertyExchange& px, const std::string& prefix);
 
 private:
-    std::int16_t penStyle_ = 0;
-    std::int16_t penWidth_ = 1;
     std::int16_t numOfTicks_ = 1;
-    gfx::OleColor penColor_ = 0;
 };
 
 } // namespace korvex::objects
