@@ -233,21 +233,38 @@ void ChartControl::drawPlotFrame(gfx::Surface& surface, const gfx::Rect& rect, i
 }
 
 void ChartControl::redrawTracesOnWindow(bool keepPicture) {
-    window::Window* w = window();
-    if (w == nullptr) {
+    if (window() == nullptr) {
         invalidatePlotRect();
         return;
     }
-    const gfx::Rect r = plotRectOnWindow();
-    if (r.empty()) return;
+    redrawWindowArea(
+        plotRectOnWindow(), keepPicture,
+        [this](gfx::Surface& memory, const gfx::Rect& rect) { DrawTraces(memory, rect); });
+}
+
+void ChartControl::redrawWindowArea(
+    const gfx::Rect& area, bool keepPicture,
+    const std::function<void(gfx::Surface&, const gfx::Rect&)>& draw) {
+    window::Window* w = window();
+    if (w == nullptr) {
+        invalidateControl();
+        return;
+    }
+    if (area.empty()) return;
     gfx::Surface dc = w->getDC();
     std::unique_ptr<gfx::Surface> memory = dc.createCompatible();
     if (!memory) return;
-    gfx::Bitmap bitmap(r.width(), r.height());
+    gfx::Bitmap bitmap(area.width(), area.height());
     memory->selectBitmap(&bitmap);
-    if (keepPicture) memory->bitBlt(0, 0, r.width(), r.height(), dc, r.left, r.top, gfx::SRCCOPY);
-    DrawTraces(*memory, {0, 0, r.width(), r.height()});
-    dc.bitBlt(r.left, r.top, r.width(), r.height(), *memory, 0, 0, gfx::SRCCOPY);
+    cursor_.invertShownLine(dc);
+    if (keepPicture)
+        memory->bitBlt(0, 0, area.width(), area.height(), dc, area.left, area.top, gfx::SRCCOPY);
+    draw(*memory, {0, 0, area.width(), area.height()});
+    // The drawing may have fired events whose sinks took the window away.
+    if (window() == w) {
+        dc.bitBlt(area.left, area.top, area.width(), area.height(), *memory, 0, 0, gfx::SRCCOPY);
+        cursor_.invertShownLine(dc);
+    }
     memory->selectBitmap(nullptr);
 }
 

@@ -3,13 +3,26 @@
 // and thirty-two plots they create and hand out, PlotBackground, YIndex and the scale values
 // it addresses, the notifications of the axes and plots, the stored form of the axes and
 // plots, the paint frame of the chart drawer, the chart alarm evaluation with its states, the
-// rows of data a host writes, and the events (the same ten for all three).
+// rows of data a host writes, the events (the same ten for all three) and the measurement
+// cursor (chart_control_cursor.cpp).
+//
+// Measurement cursor: while the left button is held inside the plot rectangle a vertical line
+// follows the mouse and each measured point is reported with CursorValue (and, where the chart
+// collects, gathered into Cursors and announced with AllCursorsReady). A chart supplies only
+// its rule, measureCursor(); the frame, the line, the events and the mouse pointer are here.
+// The line on the window always stands at cursorLineColumn(): every redraw of the window
+// through this class takes it off before and puts it back after; a trace pass that paints over
+// it calls forgetCursorLine().
 
 #include "charts/chart_alarm.h"
 #include "charts/chart_data.h"
 #include "charts/chart_drawer.h"
+#include "charts/cursor_measurement.h"
+#include "charts/measurement_cursor.h"
 #include "core/control/block_control.h"
 #include "objects/owner.h"
+
+#include <functional>
 
 namespace korvex::charts {
 
@@ -73,7 +86,8 @@ public:
     void setLowAlarmState(bool state) { alarm_.setLowState(state); }
     bool highAlarmState() const { return alarm_.highState(); }
     void setHighAlarmState(bool state) { alarm_.setHighState(state); }
-    automation::Variant cursors() const { return cursors_; }
+    // A copy of the points collected by the last measurement.
+    automation::Variant cursors() const { return cursor_.cursors(); }
 
     // Direct redraw of the traces (each control's DrawPlots).
     virtual void DrawPlots() = 0;
@@ -86,6 +100,16 @@ public:
     bool rowCountChanged() const { return rowCountChanged_; }
 
     bool onCmdMsg(unsigned commandId, int code, automation::Dispatch* source) override;
+
+    // --- window messages: the measurement cursor ---
+    // Mouse move, left button down and up run the stock handling, then trackCursor();
+    // WM_SETCURSOR over the client area shows the pointer the last measurement chose.
+    bool onMessage(const window::Message& message) override;
+    // The paint frame, with the cursor line taken off before and put back after.
+    void onPaint(gfx::Surface& surface, const gfx::Rect& invalid) override;
+    // The column of the cursor line on the window, -1 when none is drawn.
+    int cursorLineColumn() const { return cursor_.lineColumn(); }
+    const MeasurementCursor& measurementCursor() const { return cursor_; }
 
 protected:
     ChartControl(const control::ControlClass& info, control::BlockLayout layout,
@@ -105,6 +129,7 @@ protected:
     void drawContent(gfx::Surface& memory, const gfx::Rect& content,
                      const gfx::Rect& bounds) override;
     bool drawsFocusInPaint() const override { return false; }
+    void onWindowCreated() override;
     void invalidatePlotRect();
     // The sunken frame of the plot rectangle and, with the focus, the focus rectangle inside
     // it (shrunk by `focusInset`).
@@ -131,8 +156,28 @@ protected:
     // Draws the traces now on the window through a memory bitmap of the plot rectangle
     // (no window: invalidates it). `keepPicture` starts the bitmap from the window's pixels.
     void redrawTracesOnWindow(bool keepPicture);
+    // Redraws `area` (window coordinates) now through a memory bitmap of its size: `draw` gets
+    // the bitmap's surface and rectangle (0, 0, width, height). `keepPicture` starts the
+    // bitmap from the window's pixels. The cursor line is taken off before and put back after
+    // (unless `draw` forgot it). No window: invalidates the control.
+    void redrawWindowArea(const gfx::Rect& area, bool keepPicture,
+                          const std::function<void(gfx::Surface&, const gfx::Rect&)>& draw);
 
-    automation::Variant cursors_;
+    // --- measurement cursor ---
+    // What the mouse at `point` (client coordinates, inside plotRectOnWindow()) measures; the
+    // points only when `buttonDown`. Without a rule of its own a chart measures nothing.
+    virtual CursorMeasurement measureCursor(gfx::Point point, bool buttonDown);
+    // The cursor's mouse-move handler: removes the line, measures, draws the line, fires
+    // CursorValue for each point, collects them into Cursors with AllCursorsReady(0), and
+    // shows the press cursor where a value can be read (the arrow elsewhere).
+    void trackCursor(unsigned keyState, gfx::Point point);
+    // The line has been painted over (a full trace pass): it is no longer on the window.
+    void forgetCursorLine() { cursor_.forgetLine(); }
+    // Takes the line off the window.
+    void removeCursorLine();
+    // New data under a held cursor (StripChart): removes the line and posts a mouse move with
+    // the left button at its column, plot top + 4, so that it is drawn and measured again.
+    void remeasureCursorLater();
 
 private:
     objects::CLinearScale& indexedScale() const { return yAxis(yIndex_)->scale(); }
@@ -147,6 +192,7 @@ private:
     bool rowCountChanged_ = false;
     std::int32_t pointCount_ = 0;
     gfx::Point paintOrigin_;
+    MeasurementCursor cursor_;
 };
 
 } // namespace korvex::charts

@@ -78,6 +78,8 @@ protected:
     void onReset() override;
     void onAxisChanged(CAxis& axis, int code) override;
     void onPlotChanged(CPlot& plot) override;
+    // The segment of each visible trace that spans the X value under the mouse.
+    CursorMeasurement measureCursor(gfx::Point point, bool buttonDown) override;
 
     void runBlock() override;
     void doBlockWork() override;

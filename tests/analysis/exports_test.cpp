@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,11 +17,11 @@
 namespace {
 
 const std::vector<std::string> kAnalysisExports{
-    "qmShellSort",     "qmStatistics",      "qmInterpolate", "qmMatrixInvert",
-    "qmMatrixTranspose", "qmMatrixAddSum",  "qmMatrixMultiply", "qmCurveFit",
-    "qmComplexOp",     "qmIntegrate",       "qmDifferentiate", "qmComplexFFT",
-    "qmRealFFT",       "qmRealFFTMag",      "qmWindowData",  "qmRealPowerSpectrum",
-    "qmConvolution",   "qmCorrelation"};
+    "qmShellSort",       "qmStatistics",   "qmInterpolate",    "qmMatrixInvert",
+    "qmMatrixTranspose", "qmMatrixAddSum", "qmMatrixMultiply", "qmCurveFit",
+    "qmComplexOp",       "qmIntegrate",    "qmDifferentiate",  "qmComplexFFT",
+    "qmRealFFT",         "qmRealFFTMag",   "qmWindowData",     "qmRealPowerSpectrum",
+    "qmConvolution",     "qmCorrelation"};
 
 const std::set<std::string> kServerEntryPoints{"DllCanUnloadNow", "DllGetClassObject",
                                                "DllRegisterServer", "DllUnregisterServer"};
@@ -60,10 +59,13 @@ TEST(Exports, VersionScriptListsTheFunctionsInExportOrder) {
     std::ifstream map(std::string(KORVEX_SOURCE_DIR) + "/src/korvex.map");
     ASSERT_TRUE(map);
     std::vector<std::string> listed;
-    const std::regex entry(R"(^\s*(qm\w+)\s*;)");
+    // Entries are lines "    qmName;".
     for (std::string line; std::getline(map, line);) {
-        std::smatch m;
-        if (std::regex_search(line, m, entry)) listed.push_back(m[1]);
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word.rfind("qm", 0) == 0 && word.back() == ';')
+            listed.push_back(word.substr(0, word.size() - 1));
     }
     EXPECT_EQ(listed, kAnalysisExports);
 }
@@ -73,8 +75,8 @@ TEST(Exports, FunctionsResolveByNameAndWork) {
     ASSERT_NE(library, nullptr) << dlerror();
     for (const std::string& name : kAnalysisExports)
         EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
-    auto realFft = reinterpret_cast<void (*)(int32_t, korvex_bool, float*)>(
-        dlsym(library, "qmRealFFT"));
+    auto realFft =
+        reinterpret_cast<void (*)(int32_t, korvex_bool, float*)>(dlsym(library, "qmRealFFT"));
     ASSERT_NE(realFft, nullptr);
     float d[4] = {1, 2, 3, 4};
     realFft(4, 0, d);
