@@ -1,0 +1,74 @@
+#include "pages/label_page.h"
+
+#include "core/automation/convert.h"
+#include "pages/label_rows.h"
+#include "pages/object_access.h"
+#include "pages/page_registry.h"
+
+namespace korvex::pages {
+
+using namespace resources;
+
+namespace {
+
+constexpr DispId kScale = 1, kMajorTick = 2;
+constexpr DispId kLabelFont = 5, kLabelColor = 6, kLabelPrecision = 7, kLabelUnit = 8,
+                 kSetLabel = 10;
+
+} // namespace
+
+CLabelPropPage::CLabelPropPage() : PropertyPage("CLabelPropPage", kCapLabels, labelDialog()) {}
+
+CLabelPropPage::~CLabelPropPage() {
+    ScalePageRegistry::instance().remove(this);
+}
+
+void CLabelPropPage::onInitDialog() {
+    ScalePageRegistry::instance().add(this);
+    setLimit(kIdUnit, 16);
+    setLimit(kIdPrecision, 1);
+    fieldRef(kIdPrecisionSpin).rangeMin = 0;
+    fieldRef(kIdPrecisionSpin).rangeMax = 7;
+    fieldRef(kIdLabelList).columns = {"Label", "MajorTick", "Value"};
+}
+
+void CLabelPropPage::onLoad() {
+    Ref<Dispatch> tick = subObject(*firstObject(), kMajorTick);
+    loadFont(kIdLabelFont, subObject(*tick, kLabelFont).get(), readColor(*tick, kLabelColor));
+    showText(kIdUnit, readText(*tick, kLabelUnit));
+    showText(kIdPrecision, std::to_string(readLong(*tick, kLabelPrecision)));
+    fillList();
+}
+
+void CLabelPropPage::fillList() {
+    Dispatch& control = *firstObject();
+    const int precision =
+        automation::toLong(automation::Variant(field(kIdPrecision).text)).value_or(0);
+    fieldRef(kIdLabelList).rows =
+        labelRows(*subObject(control, kMajorTick), *subObject(control, kScale),
+                  std::clamp(precision, 0, 7), field(kIdUnit).text);
+    editedRows_.assign(field(kIdLabelList).rows.size(), false);
+}
+
+void CLabelPropPage::onFieldChanged(int id) {
+    if (id == kIdLabelList && field(id).selection >= 0)
+        editedRows_.at(static_cast<std::size_t>(field(id).selection)) = true;
+}
+
+bool CLabelPropPage::onApply() {
+    Ref<Dispatch> tick = subObject(*firstObject(), kMajorTick);
+    const std::optional<int> precision = intField(kIdPrecision, 0, 7);
+    if (!precision) return false;
+    const auto& rows = field(kIdLabelList).rows;
+    for (std::size_t row = 0; row < rows.size() && row < editedRows_.size(); ++row)
+        if (editedRows_[row]) tick->call(kSetLabel, static_cast<std::int16_t>(row), rows[row][0]);
+    tick->put(kLabelColor, fontOf(kIdLabelFont).color);
+    storeFont(kIdLabelFont, *subObject(*tick, kLabelFont));
+    tick->put(kLabelUnit, field(kIdUnit).text);
+    tick->put(kLabelPrecision, static_cast<std::int16_t>(*precision));
+    // The list shows the new unit and precision once the apply is over.
+    postPageMessage({this, kMsgPageRefresh, 0, kRefreshFromLabels, 0});
+    return true;
+}
+
+} // namespace korvex::pages
