@@ -218,7 +218,7 @@ std::string CDVMCtrl::resolutionDisplayString() const {
 }
 
 std::vector<std::string> CDVMCtrl::propertyPages() const {
-    return {"KORVEX.GeneralPropPage", "KORVEX.DVMPropPage", "KORVEX.DVMAlarmPropPage"};
+    return {"Korvex.CPropPageGeneral", "KORVEX.DVMPropPage.1", "Korvex.CDVMAlarmPPg"};
 }
 
 // --- zones ---

@@ -178,7 +178,7 @@ std::string CLedCtrl::displayString(DispId dispid) const {
 }
 
 std::vector<std::string> CLedCtrl::propertyPages() const {
-    return {"KORVEX.GeneralPropPage", "KORVEX.LedPropPage"};
+    return {"Korvex.CPropPageGeneral", "KORVEX.LedPropPage.1"};
 }
 
 bool CLedCtrl::onCmdMsg(unsigned commandId, int code, Dispatch* source) {

@@ -110,7 +110,7 @@ std::string CThreeDframeCtrl::insideBorderDisplayString() const {
 }
 
 std::vector<std::string> CThreeDframeCtrl::propertyPages() const {
-    return {"KORVEX.GeneralPropPage", "KORVEX.ThreeDframePropPage"};
+    return {"Korvex.CPropPageGeneral", "THREEDFRAME.ThreeDframePropPage.1"};
 }
 
 bool CThreeDframeCtrl::onMessage(const window::Message& /*message*/) { return false; }

@@ -156,7 +156,7 @@ std::string CToggleSwCtrl::styleDisplayString() const {
 }
 
 std::vector<std::string> CToggleSwCtrl::propertyPages() const {
-    return {"KORVEX.GeneralPropPage", "KORVEX.LedPropPage"};
+    return {"Korvex.CPropPageGeneral", "KORVEX.LedPropPage.1"};
 }
 
 bool CToggleSwCtrl::onCmdMsg(unsigned commandId, int code, Dispatch* source) {
