@@ -1,43 +1,55 @@
 #include "resources/cursors.h"
 
 #include "core/window/cursor_pictures.h"
+#include "resources/cursor_art.h"
 
 #include <array>
-#include <span>
 #include <string_view>
 
 namespace korvex::resources {
 
 namespace {
 
-// 'X' outline (black), '.' fill (white), ' ' transparent.
-constexpr std::array<std::string_view, 22> kPressCursorArt = {
-    "     XX         ", "    X..X        ", "    X..X        ", "    X..X        ",
-    "    X..X        ", "    X..XXX      ", "    X..X..XXX   ", "    X..X..X..XX ",
-    " XX X..X..X..X.X", "X..XX........X.X", "X...X..........X", " X.............X",
-    "  X............X", "  X............X", "   X...........X", "   X..........X ",
-    "    X.........X ", "    X........X  ", "     X.......X  ", "     X.......X  ",
-    "     XXXXXXXXX  ", "                ",
+// A hand pressing with its index finger, short strokes around the fingertip (the hot spot).
+constexpr std::array<std::string_view, 32> kPressCursorArt = {
+    "                                ",
+    "                                ",
+    "                                ",
+    "             XX                 ",
+    "             XX                 ",
+    "        X    XX    X            ",
+    "         X   XX   X             ",
+    "          X      X              ",
+    "                                ",
+    "     XXXX    XX    XXXX         ",
+    "            X..X                ",
+    "            X..X                ",
+    "            X..X                ",
+    "            X..X                ",
+    "            X..XXX              ",
+    "            X..X..XXX           ",
+    "            X..X..X..XX         ",
+    "         XX X..X..X..X.X        ",
+    "        X..XX........X.X        ",
+    "        X...X..........X        ",
+    "         X.............X        ",
+    "          X............X        ",
+    "          X............X        ",
+    "           X...........X        ",
+    "           X..........X         ",
+    "            X.........X         ",
+    "            X........X          ",
+    "             X.......X          ",
+    "             X.......X          ",
+    "             XXXXXXXXX          ",
+    "                                ",
+    "                                ",
 };
-constexpr gfx::Point kPressCursorHotSpot{5, 0};
-
-window::CursorPicture drawArt(const char* name, std::span<const std::string_view> art,
-                              gfx::Point hotSpot) {
-    const int height = static_cast<int>(art.size());
-    const int width = static_cast<int>(art.front().size());
-    gfx::Bitmap picture(width, height, 0x00000000u);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const char c = art[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-            if (c == 'X') picture.setPixel(x, y, 0xff000000u);
-            if (c == '.') picture.setPixel(x, y, 0xffffffffu);
-        }
-    return {name, std::move(picture), hotSpot};
-}
+constexpr gfx::Point kPressCursorHotSpot{13, 9};
 
 const window::CursorPicture& pressCursorPicture() {
     static const window::CursorPicture& picture = window::registerCursorPicture(
-        drawArt(kPressCursorName, kPressCursorArt, kPressCursorHotSpot));
+        cursorFromArt(kPressCursorName, kPressCursorArt, kPressCursorHotSpot));
     return picture;
 }
 
