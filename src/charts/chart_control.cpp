@@ -115,7 +115,7 @@ float ChartControl::highAlarm() const {
 void ChartControl::writeIndexedScale(void (objects::CLinearScale::*setter)(float), float value,
                                      DispId input) {
     (indexedScale().*setter)(value);
-    inputWritten(input);
+    if (input != 0) inputWritten(input);
 }
 
 void ChartControl::setYMin(float value) {
@@ -163,6 +163,13 @@ void ChartControl::onPlotChanged(CPlot& /*plot*/) {}
 // --- persistence and reset ---
 
 void ChartControl::exchangeChartObjects(persist::PropertyExchange& px) {
+    exchangeAxesAndPlots(px);
+    std::int32_t index = yIndex_;
+    exchangeYIndex(px, index);
+    yIndex_ = index;
+}
+
+void ChartControl::exchangeAxesAndPlots(persist::PropertyExchange& px) {
     const std::uint32_t version = loadedVersion();
     for (int i = 0; i < kYAxisCount; ++i)
         yAxes_[static_cast<std::size_t>(i)]->exchange(px, "Y" + std::to_string(i), i == 0, version);
@@ -170,14 +177,15 @@ void ChartControl::exchangeChartObjects(persist::PropertyExchange& px) {
     px.exchangeColor("PlotBack", plotBackground_, backColor());
     for (int i = 0; i < kPlotCount; ++i)
         plots_[static_cast<std::size_t>(i)]->exchange(px, "Plot" + std::to_string(i), false);
-    if (version >= objects::kAlarmOptionsStoreVersion) {
-        std::int32_t index = yIndex_;
+}
+
+void ChartControl::exchangeYIndex(persist::PropertyExchange& px, std::int32_t& index) {
+    if (loadedVersion() >= objects::kAlarmOptionsStoreVersion) {
         px.exchangeLong("YIndex", index, 0);
         if (px.isLoading() && (index < 0 || index >= kYAxisCount))
             throw persist::PersistError("YIndex: stored Y axis index must be 0-7");
-        yIndex_ = index;
     } else if (!px.isSaving()) {
-        yIndex_ = 0;
+        index = 0;
     }
 }
 
@@ -324,15 +332,7 @@ void ChartControl::applyRowCountChange(double xExtent) {
     rowCountChanged_ = false;
     for (int j = 0; j < kPlotCount; ++j)
         plots_[static_cast<std::size_t>(j)]->setVisible(j < rowCount());
-    std::int16_t precision = -1;
-    if (xExtent < 0.0009)
-        precision = 4;
-    else if (xExtent < 0.009)
-        precision = 3;
-    else if (xExtent < 0.09)
-        precision = 2;
-    else if (xExtent < 0.9)
-        precision = 1;
+    const std::int16_t precision = xLabelPrecisionFor(xExtent);
     if (precision >= 0) xAxis_->majorTick().setLabelPrecision(precision);
 }
 

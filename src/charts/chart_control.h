@@ -38,6 +38,10 @@ struct ChartMemberIds {
     DispId highAlarm = 0;
 };
 
+// The X label precision a run sets for an X extent: 4 below 0.0009, 3 below 0.009, 2 below
+// 0.09, 1 below 0.9; -1 (unchanged) from 0.9 on.
+std::int16_t xLabelPrecisionFor(double extent);
+
 class ChartControl : public control::BlockControl,
                      public CChartDrawer,
                      public objects::ObjectOwner {
@@ -121,6 +125,11 @@ protected:
 
     // The stored axes and plots, PlotBackground and YIndex, in the shared order.
     void exchangeChartObjects(persist::PropertyExchange& px);
+    // The stored Y axes, X axis, PlotBackground and plots.
+    void exchangeAxesAndPlots(persist::PropertyExchange& px);
+    // The stored YIndex: `index` is saved, or receives the loaded value (0 from a store that
+    // predates it); a loaded index outside 0-7 throws PersistError.
+    void exchangeYIndex(persist::PropertyExchange& px, std::int32_t& index);
     // Reset values shared by the charts; `grids` turns every grid on (Graph).
     void resetChartObjects(bool grids);
 
@@ -181,6 +190,7 @@ protected:
 
 private:
     objects::CLinearScale& indexedScale() const { return yAxis(yIndex_)->scale(); }
+    // Sets the value on the scale of Y axis YIndex; `input` 0 is no input of the block.
     void writeIndexedScale(void (objects::CLinearScale::*setter)(float), float value, DispId input);
     void fireAlarmEvents(const std::vector<ChartAlarmEvent>& events);
 

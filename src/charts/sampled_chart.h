@@ -22,10 +22,6 @@ struct SampledMemberIds {
 // most one more than a plot can hold (so that an absurd size fails as an allocation).
 std::int32_t samplePositions(double extent, double spacing);
 
-// The X label precision a run sets for an X extent: 4 below 0.0009, 3 below 0.009, 2 below
-// 0.09, 1 below 0.9; -1 (unchanged) from 0.9 on.
-std::int16_t xLabelPrecisionFor(double extent);
-
 class SampledChartControl : public ChartControl {
 public:
     float xSpacing() const { return xSpacing_; }

@@ -149,15 +149,8 @@ std::vector<std::string> CStripChartCtrl::propertyPages() const {
 // --- persistence and reset ---
 
 void CStripChartCtrl::exchangeProperties(persist::PropertyExchange& px) {
-    // The StripChart stores YIndex after its own values, so the shared exchange of the axes
-    // and plots is spelled out here in the stored order.
-    const std::uint32_t version = loadedVersion();
-    for (int i = 0; i < kYAxisCount; ++i)
-        yAxes_[static_cast<std::size_t>(i)]->exchange(px, "Y" + std::to_string(i), i == 0, version);
-    xAxis_->exchange(px, "XAxis", true, version);
-    px.exchangeColor("PlotBack", plotBackground_, backColor());
-    for (int i = 0; i < kPlotCount; ++i)
-        plots_[static_cast<std::size_t>(i)]->exchange(px, "Plot" + std::to_string(i), false);
+    // The StripChart stores YIndex after its own values; it takes effect after the load.
+    exchangeAxesAndPlots(px);
     exchangeXSpacing(px);
     float history = historyBuffer_;
     px.exchangeFloat("HBuff", history, 0.0f);
@@ -165,13 +158,7 @@ void CStripChartCtrl::exchangeProperties(persist::PropertyExchange& px) {
         throw persist::PersistError("HBuff: stored history length must be a number of 0 or more");
     historyBuffer_ = history;
     std::int32_t index = px.isSaving() ? yIndex() : storedYIndex_;
-    if (version >= objects::kAlarmOptionsStoreVersion) {
-        px.exchangeLong("YIndex", index, 0);
-        if (px.isLoading() && (index < 0 || index >= kYAxisCount))
-            throw persist::PersistError("YIndex: stored Y axis index must be 0-7");
-    } else if (!px.isSaving()) {
-        index = 0;
-    }
+    exchangeYIndex(px, index);
     storedYIndex_ = index;
 }
 

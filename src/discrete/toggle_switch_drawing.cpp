@@ -40,15 +40,7 @@ void fillOutlined(Surface& surface, std::span<const Point> points, Color fill) {
 
 int CToggleSwCtrl::drawCaption(Surface& memory, const Rect& r) {
     if (enabled()) return BlockControl::drawCaption(memory, r);
-    if (caption().empty()) return 0;
-    // Disabled: grey text over a white shadow one pixel down and right.
-    const FontPtr previous = memory.selectFont(Font::create(fontHolder().description()));
-    memory.setTextColor(rgb(255, 255, 255));
-    memory.drawText(caption(), r.offset(1, 1), DT_CENTER | DT_SINGLELINE);
-    memory.setTextColor(sysColor(COLOR_GRAYTEXT));
-    const int height = memory.drawText(caption(), r, DT_CENTER | DT_SINGLELINE);
-    memory.selectFont(previous);
-    return height;
+    return drawEtchedCaption(memory, r);
 }
 
 void CToggleSwCtrl::drawContent(Surface& memory, const Rect& content, const Rect& bounds) {

@@ -2,9 +2,8 @@
 
 #include "core/automation/member_table.h"
 #include "core/control/member_rows.h"
+#include "gauges/decade_tick_counts.h"
 #include "resources/string_table.h"
-
-#include <cmath>
 
 namespace korvex::gauges {
 
@@ -95,16 +94,8 @@ std::vector<std::string> CBarMeterCtrl::propertyPages() const {
             "Korvex.CTickPropPage",    "Korvex.CLabelPropPage",    "Korvex.CAPointerPropPage"};
 }
 
-// On a logarithmic scale the major ticks fall on the decades and the minor ticks on 2 to 9
-// times each decade.
 void CBarMeterCtrl::scaleOrTicksChanged() {
-    if (!scale_->log()) return;
-    const float ratio = scale_->maxValue() / scale_->minValue();
-    if (!(ratio > 1.0f) || !std::isfinite(ratio)) return;
-    const int n = static_cast<int>(std::ceil(std::log10(ratio)));
-    const bool exactDecade = static_cast<float>(std::pow(10.0, n - 1)) == ratio;
-    majorTicks_->setTickCountQuietly(exactDecade ? n - 2 : n - 1);
-    minorTicks_->setTickCountQuietly(8);
+    applyDecadeTickCounts(*scale_, *majorTicks_, *minorTicks_);
 }
 
 // --- persistence ---

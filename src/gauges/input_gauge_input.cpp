@@ -2,9 +2,7 @@
 // disabled control.
 #include "gauges/input_gauge.h"
 
-#include "core/gfx/font.h"
 #include "core/gfx/surface.h"
-#include "core/gfx/system_colors.h"
 #include "core/window/desktop.h"
 #include "core/window/mnemonic.h"
 #include "core/window/virtual_keys.h"
@@ -77,15 +75,7 @@ bool InputGaugeControl::onMessage(const Message& message) {
 
 int InputGaugeControl::drawCaption(gfx::Surface& memory, const gfx::Rect& r) {
     if (enabled()) return BlockControl::drawCaption(memory, r);
-    if (caption().empty()) return 0;
-    // Disabled: grey text over a white copy one pixel right and down.
-    const gfx::FontPtr previous = memory.selectFont(gfx::Font::create(fontHolder().description()));
-    memory.setTextColor(gfx::rgb(255, 255, 255));
-    memory.drawText(caption(), r.offset(1, 1), gfx::DT_CENTER | gfx::DT_SINGLELINE);
-    memory.setTextColor(gfx::sysColor(gfx::COLOR_GRAYTEXT));
-    const int height = memory.drawText(caption(), r, gfx::DT_CENTER | gfx::DT_SINGLELINE);
-    memory.selectFont(previous);
-    return height;
+    return drawEtchedCaption(memory, r);
 }
 
 } // namespace korvex::gauges

@@ -211,6 +211,9 @@ protected:
     // paints into the content rectangle. `bounds` is the target rectangle the picture lands
     // in (for state kept in window coordinates).
     virtual int drawCaption(gfx::Surface& memory, const gfx::Rect& r);
+    // The caption of a disabled control: grey text over a white copy one pixel right and
+    // down. Returns the caption height like drawCaption.
+    int drawEtchedCaption(gfx::Surface& memory, const gfx::Rect& r);
     virtual void drawContent(gfx::Surface& memory, const gfx::Rect& content,
                              const gfx::Rect& bounds) = 0;
     // Whether the paint frame draws the focus rectangle into the picture when the window has

@@ -19,6 +19,17 @@ int ControlBase::drawCaption(Surface& memory, const Rect& r) {
     return height;
 }
 
+int ControlBase::drawEtchedCaption(Surface& memory, const Rect& r) {
+    if (caption_.empty()) return 0;
+    const FontPtr previous = memory.selectFont(Font::create(font_.description()));
+    memory.setTextColor(rgb(255, 255, 255));
+    memory.drawText(caption_, r.offset(1, 1), DT_CENTER | DT_SINGLELINE);
+    memory.setTextColor(sysColor(COLOR_GRAYTEXT));
+    const int height = memory.drawText(caption_, r, DT_CENTER | DT_SINGLELINE);
+    memory.selectFont(previous);
+    return height;
+}
+
 void ControlBase::draw(Surface& target, const Rect& bounds) {
     const int w = bounds.width();
     const int h = bounds.height();
