@@ -1,12 +1,18 @@
 #include "pages/page_table.h"
 
 #include "pages/alarm_page.h"
+#include "pages/axes_appearance_page.h"
+#include "pages/axes_label_page.h"
+#include "pages/axes_scale_page.h"
+#include "pages/axes_tick_page.h"
 #include "pages/block_pages.h"
 #include "pages/dvm_pages.h"
 #include "pages/gauge_pages.h"
 #include "pages/general_page.h"
+#include "pages/history_page.h"
 #include "pages/label_page.h"
 #include "pages/led_page.h"
+#include "pages/plot_page.h"
 #include "pages/pointer_pages.h"
 #include "pages/scale_pages.h"
 #include "pages/tick_page.h"
@@ -40,12 +46,12 @@ constexpr auto kPages = std::to_array<PageClass>({
      &make<CAnalogMeterPropPage>},
     {"KORVEX.DVMPropPage.1", "CDVMPropPage", kCapDvmScale, &make<CDVMPropPage>},
     {"Korvex.CDVMAlarmPPg", "CDVMAlarmPPg", kCapAlarms, &make<CDVMAlarmPPg>},
-    {"KORVEX.GraphPropPage.1", "CGraphPropPage", kCapAxesAppearance, nullptr},
-    {"Korvex.CAxisScalePropPage", "CAxisScalePropPage", kCapAxesScale, nullptr},
-    {"Korvex.CGraphTickPropPage", "CGraphTickPropPage", kCapAxesTicks, nullptr},
-    {"Korvex.CAxisLabelPropPage", "CAxisLabelPropPage", kCapAxesLabels, nullptr},
-    {"Korvex.CPlotPropPage", "CPlotPropPage", kCapPlots, nullptr},
-    {"KORVEX.StripChartPropPage.1", "CStripChartPropPage", kCapHistory, nullptr},
+    {"KORVEX.GraphPropPage.1", "CGraphPropPage", kCapAxesAppearance, &make<CGraphPropPage>},
+    {"Korvex.CAxisScalePropPage", "CAxisScalePropPage", kCapAxesScale, &make<CAxisScalePropPage>},
+    {"Korvex.CGraphTickPropPage", "CGraphTickPropPage", kCapAxesTicks, &make<CGraphTickPropPage>},
+    {"Korvex.CAxisLabelPropPage", "CAxisLabelPropPage", kCapAxesLabels, &make<CAxisLabelPropPage>},
+    {"Korvex.CPlotPropPage", "CPlotPropPage", kCapPlots, &make<CPlotPropPage>},
+    {"KORVEX.StripChartPropPage.1", "CStripChartPropPage", kCapHistory, &make<CStripChartPropPage>},
     {"KORVEX.FIRFilterPropPage.1", "CFIRFilterPropPage", kCapFirGeneral, &make<CFIRFilterPropPage>},
     {"THREEDFRAME.ThreeDframePropPage.1", "CThreeDframePropPage", kCapThreeDframeOther,
      &make<CThreeDframePropPage>},

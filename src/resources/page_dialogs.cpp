@@ -192,6 +192,102 @@ constexpr std::array kThreeDframe = std::to_array<DialogItem>({
     item(kIdInsideBorder, K::DropList, "", 70, 28, 100, 70),
 });
 
+// The axis pages start with the axis selector.
+constexpr DialogItem axisSelectorLabel = text("A&xis", 7, 10, 20);
+constexpr DialogItem axisSelector = item(kIdAxis, K::DropList, "", 30, 8, 40, 90);
+
+constexpr std::array kAxesAppearance = std::to_array<DialogItem>({
+    axisSelectorLabel,
+    axisSelector,
+    item(kIdAxisVisible, K::Check, "&Visible", 7, 30, 60, 10),
+    text("&Position", 7, 48, 36),
+    item(kIdAxisPosition, K::DropList, "", 46, 46, 80, 50),
+});
+
+constexpr std::array kAxesScale = std::to_array<DialogItem>({
+    axisSelectorLabel,
+    axisSelector,
+    item(kStaticId, K::Group, "Scale", 7, 24, 112, 66),
+    text("Mi&n.", 14, 38, 24),
+    item(kIdMin, K::Edit, "", 44, 36, 64, 12),
+    text("&Max.", 14, 54, 24),
+    item(kIdMax, K::Edit, "", 44, 52, 64, 12),
+    item(kIdLog, K::Check, "Lo&garithmic", 14, 68, 60, 10),
+    item(kIdInverted, K::Check, "&In&verted", 14, 78, 60, 10),
+    item(kIdXSpacingLabel, K::Static, "&XSpacing", 80, 10, 36, 8),
+    item(kIdXSpacing, K::Edit, "", 118, 8, 50, 12),
+    item(kStaticId, K::Group, "Alarm values", 127, 24, 112, 66),
+    text("&Low", 134, 38, 24),
+    item(kIdLowAlarm, K::Edit, "", 164, 36, 64, 12),
+    text("&High", 134, 52, 24),
+    item(kIdHighAlarm, K::Edit, "", 164, 50, 64, 12),
+    item(kStaticId, K::Group, "Alarm colors", 7, 94, 232, 26),
+    item(kIdLowColor, K::ColorButton, "Lo&w", 14, 104, 68, 12),
+    item(kIdNormalColor, K::ColorButton, "No&rmal", 89, 104, 68, 12),
+    item(kIdHighColor, K::ColorButton, "Hi&gh", 164, 104, 68, 12),
+    text("Alarm Options:", 7, 128, 56),
+    item(kIdAlarmOptions, K::DropList, "", 64, 126, 175, 50),
+});
+
+constexpr std::array kAxesTick = std::to_array<DialogItem>({
+    axisSelectorLabel,
+    axisSelector,
+    item(kStaticId, K::Group, "Major", 7, 24, 112, 92),
+    item(kIdMajorCount, K::Edit, "", 14, 36, 30, 12),
+    item(kIdMajorSpin, K::Spin, "", 44, 36, 10, 12),
+    text("&Width", 14, 56, 24),
+    item(kIdMajorWidth, K::DropList, "", 44, 54, 40, 50),
+    item(kIdMajorColor, K::ColorButton, "Co&lor...", 14, 70, 60, 14),
+    item(kIdMajorGrid, K::Check, "&Grid", 14, 90, 30, 10),
+    text("&Style", 50, 90, 20),
+    item(kIdMajorStyle, K::LineStyleList, "", 72, 88, 40, 60),
+    item(kStaticId, K::Group, "Minor", 127, 24, 112, 92),
+    item(kIdMinorCount, K::Edit, "", 134, 36, 30, 12),
+    item(kIdMinorSpin, K::Spin, "", 164, 36, 10, 12),
+    text("W&idth", 134, 56, 24),
+    item(kIdMinorWidth, K::DropList, "", 164, 54, 40, 50),
+    item(kIdMinorColor, K::ColorButton, "&Color...", 134, 70, 60, 14),
+    item(kIdMinorGrid, K::Check, "Gri&d", 134, 90, 30, 10),
+    text("St&yle", 170, 90, 20),
+    item(kIdMinorStyle, K::LineStyleList, "", 192, 88, 40, 60),
+});
+
+constexpr std::array kAxesLabel = std::to_array<DialogItem>({
+    axisSelectorLabel,
+    axisSelector,
+    item(kIdLabelFont, K::FontButton, "&Font...", 7, 26, 60, 14),
+    text("&Unit", 76, 29, 20),
+    item(kIdUnit, K::Edit, "", 98, 27, 50, 12),
+    text("&Precision", 156, 29, 36),
+    item(kIdPrecision, K::Edit, "", 194, 27, 26, 12),
+    item(kIdPrecisionSpin, K::Spin, "", 220, 27, 10, 12),
+    item(kIdLabelList, K::ListView, "Label|MajorTick|Value", 7, 46, 232, 80),
+});
+
+constexpr std::array kPlot = std::to_array<DialogItem>({
+    item(kIdPlotList, K::ListBox, "", 7, 7, 60, 80),
+    item(kIdPlotVisible, K::Check, "&Visible", 80, 8, 60, 10),
+    text("&Uses", 80, 26, 30),
+    item(kIdPlotUses, K::DropList, "", 112, 24, 60, 80),
+    text("&Style", 80, 44, 30),
+    item(kIdPlotStyle, K::DropList, "", 112, 42, 80, 40),
+    text("&Width", 80, 62, 30),
+    item(kIdPlotWidth, K::Edit, "", 112, 60, 30, 12),
+    item(kIdPlotColor, K::ColorButton, "&Color", 180, 7, 60, 14),
+    item(kIdPlotBackground, K::ColorButton, "Plot bac&kground", 150, 78, 90, 14),
+    text("Note: A plot is an individual series of x-y values that appear as a line in the "
+         "graph.",
+         7, 96, 232, 16),
+});
+
+constexpr std::array kHistory = std::to_array<DialogItem>({
+    item(kIdHistoryOn, K::Check, "&Allocate history buffer", 7, 8, 100, 10),
+    text("&History buffer size", 7, 28, 70),
+    item(kIdHistorySize, K::Edit, "", 80, 26, 60, 12),
+    item(kIdHistoryUnit, K::Static, "", 144, 28, 40, 8),
+    item(kIdHistoryHint, K::Static, "", 7, 46, 232, 16),
+});
+
 } // namespace
 
 const DialogTemplate& generalDialog() {
@@ -256,6 +352,31 @@ const DialogTemplate& firFilterDialog() {
 }
 const DialogTemplate& threeDframeDialog() {
     static const DialogTemplate t = dialog(250, 110, kThreeDframe);
+    return t;
+}
+
+const DialogTemplate& axesAppearanceDialog() {
+    static const DialogTemplate t = dialog(250, 110, kAxesAppearance);
+    return t;
+}
+const DialogTemplate& axesScaleDialog() {
+    static const DialogTemplate t = dialog(250, 145, kAxesScale);
+    return t;
+}
+const DialogTemplate& axesTickDialog() {
+    static const DialogTemplate t = dialog(250, 125, kAxesTick);
+    return t;
+}
+const DialogTemplate& axesLabelDialog() {
+    static const DialogTemplate t = dialog(250, 135, kAxesLabel);
+    return t;
+}
+const DialogTemplate& plotDialog() {
+    static const DialogTemplate t = dialog(250, 120, kPlot);
+    return t;
+}
+const DialogTemplate& historyDialog() {
+    static const DialogTemplate t = dialog(250, 110, kHistory);
     return t;
 }
 

@@ -171,5 +171,11 @@ const DialogTemplate& dvmDialog();
 const DialogTemplate& dvmAlarmDialog();
 const DialogTemplate& firFilterDialog();
 const DialogTemplate& threeDframeDialog();
+const DialogTemplate& axesAppearanceDialog();
+const DialogTemplate& axesScaleDialog();
+const DialogTemplate& axesTickDialog();
+const DialogTemplate& axesLabelDialog();
+const DialogTemplate& plotDialog();
+const DialogTemplate& historyDialog();
 
 } // namespace korvex::resources
