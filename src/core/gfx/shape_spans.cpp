@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace korvex::gfx {
 namespace {
@@ -32,21 +33,62 @@ public:
         else
             kind_ = c > 0 ? Narrow : Wide_;
     }
-    bool contains(Wide vx, Wide vy) const {
-        if (vx == 0 && vy == 0) return true;
+    // Appends the runs of row y within [x0, x1) whose pixel centres lie in the sector; the
+    // row's direction vectors are (2x + 1 - c2x, vy). Each boundary test is affine in x, so
+    // every run is found by its ends instead of pixel by pixel.
+    void appendRuns(int y, int x0, int x1, Wide vy, Wide c2x, SpanList& out) const {
+        const auto vx = [&](int x) { return Wide(2) * x + 1 - c2x; };
+        const auto push = [&](int from, int to) {
+            if (from < to) out.push_back({y, from, to});
+        };
         switch (kind_) {
         case Whole:
-            return true;
-        case HalfTurn:
-            return cross(sx_, sy_, vx, vy) >= 0;
-        case Narrow:
-            return cross(sx_, sy_, vx, vy) >= 0 && cross(vx, vy, ex_, ey_) >= 0;
-        default:
-            return !(cross(ex_, ey_, vx, vy) > 0 && cross(vx, vy, sx_, sy_) > 0);
+            push(x0, x1);
+            return;
+        case HalfTurn: {
+            const auto r =
+                affineRun(x0, x1, [&](int x) { return cross(sx_, sy_, vx(x), vy) >= 0; });
+            push(r.first, r.second);
+            return;
+        }
+        case Narrow: {
+            const auto a =
+                affineRun(x0, x1, [&](int x) { return cross(sx_, sy_, vx(x), vy) >= 0; });
+            const auto b =
+                affineRun(x0, x1, [&](int x) { return cross(vx(x), vy, ex_, ey_) >= 0; });
+            push(std::max(a.first, b.first), std::min(a.second, b.second));
+            return;
+        }
+        default: {
+            const auto a = affineRun(x0, x1, [&](int x) { return cross(ex_, ey_, vx(x), vy) > 0; });
+            const auto b = affineRun(x0, x1, [&](int x) { return cross(vx(x), vy, sx_, sy_) > 0; });
+            const int cutFrom = std::max(a.first, b.first), cutTo = std::min(a.second, b.second);
+            if (cutFrom >= cutTo) {
+                push(x0, x1);
+            } else {
+                push(x0, cutFrom);
+                push(cutTo, x1);
+            }
+            return;
+        }
         }
     }
 
 private:
+    // The pixels of [x0, x1) where `holds` is true, for a test whose truth changes at most once
+    // along the row (an affine function compared with 0).
+    template <class Test> static std::pair<int, int> affineRun(int x0, int x1, Test holds) {
+        const bool first = holds(x0), last = holds(x1 - 1);
+        if (first && last) return {x0, x1};
+        if (!first && !last) return {x0, x0};
+        int lo = x0, hi = x1 - 1; // holds(lo) == first, holds(hi) == last
+        while (hi - lo > 1) {
+            const int mid = lo + (hi - lo) / 2;
+            (holds(mid) == first ? lo : hi) = mid;
+        }
+        return first ? std::pair{x0, lo + 1} : std::pair{hi, x1};
+    }
+
     enum Kind { Whole, HalfTurn, Narrow, Wide_ };
     Wide sx_, sy_, ex_, ey_;
     Kind kind_ = Whole;
@@ -135,18 +177,9 @@ Region sectorOf(const Region& area, Point c2, Point start, Point end) {
                         Wide(2) * end.x - c2.x, Wide(c2.y) - Wide(2) * end.y);
     SpanList out;
     out.reserve(area.spans().size() * 2);
-    for (const Span& s : area.spans()) {
-        const Wide vy = Wide(c2.y) - (Wide(2) * s.y + 1);
-        int runStart = 0;
-        bool in = false;
-        for (int x = s.x0; x < s.x1; ++x) {
-            const bool inside = sector.contains(Wide(2) * x + 1 - c2.x, vy);
-            if (inside && !in) runStart = x;
-            if (!inside && in) out.push_back({s.y, runStart, x});
-            in = inside;
-        }
-        if (in) out.push_back({s.y, runStart, s.x1});
-    }
+    for (const Span& s : area.spans())
+        if (s.x0 < s.x1)
+            sector.appendRuns(s.y, s.x0, s.x1, Wide(c2.y) - (Wide(2) * s.y + 1), c2.x, out);
     return Region::fromNormalisedSpans(std::move(out));
 }
 
