@@ -2,6 +2,7 @@
 
 #include "analysis/korvex_analysis.h"
 #include "core/automation/member_table.h"
+#include "core/control/event_rows.h"
 #include "core/control/member_rows.h"
 #include "resources/signal_pictures.h"
 #include "resources/signal_strings.h"
@@ -107,13 +108,9 @@ const EventInterfaceInfo& CFIRFilterCtrl::firFilterEvents() {
             .event(kDataReady, "DataReady", {{"nGroup", types::kLong}})
             .event(kControlOut, "ControlOut")
             .event(kRunBlock, "RunBlock")
-            .event(kInvalidateGroup, "InvalidateGroup", {{"nGroup", types::kLong}})
-            .event(kErrorOut, "ErrorOut",
-                   {{"pObject", types::kDispatch},
-                    {"nErrorCode", types::kLong},
-                    {"bstrErrorString", types::kBstr}})
-            .event(kValidateGroup, "ValidateGroup", {{"nGroup", types::kLong}},
-                   "Indicates output is valid.")
+            .event(control::events::invalidateGroup(kInvalidateGroup))
+            .event(control::events::errorOut(kErrorOut))
+            .event(control::events::validateGroup(kValidateGroup))
             .build();
     return info;
 }

@@ -3,6 +3,7 @@
 #include "analysis/host_array.h"
 #include "analysis/korvex_analysis.h"
 #include "core/automation/member_table.h"
+#include "core/control/event_rows.h"
 #include "core/control/member_rows.h"
 #include "resources/signal_pictures.h"
 #include "resources/string_table.h"
@@ -70,14 +71,10 @@ const EventInterfaceInfo& CStatisticsCtrl::statisticsEvents() {
         EventTable("_DStatisticsEvents", "Event interface for Statistics Control")
             .event(Events::kControlOut, "ControlOut")
             .event(Events::kRunBlock, "RunBlock")
-            .event(Events::kInvalidateGroup, "InvalidateGroup", {{"nGroup", types::kLong}})
+            .event(control::events::invalidateGroup(Events::kInvalidateGroup))
             .event(Events::kDataReady, "DataReady", {{"nGroup", types::kLong}})
-            .event(Events::kErrorOut, "ErrorOut",
-                   {{"pObject", types::kDispatch},
-                    {"nErrorCode", types::kLong},
-                    {"bstrErrorString", types::kBstr}})
-            .event(Events::kValidateGroup, "ValidateGroup", {{"nGroup", types::kLong}},
-                   "Indicates output is valid.")
+            .event(control::events::errorOut(Events::kErrorOut))
+            .event(control::events::validateGroup(Events::kValidateGroup))
             .build();
     return info;
 }

@@ -2,6 +2,7 @@
 
 #include "charts/chart_commands.h"
 #include "core/automation/error.h"
+#include "core/control/event_rows.h"
 #include "core/gfx/surface.h"
 #include "core/window/window.h"
 #include "resources/string_table.h"
@@ -35,13 +36,9 @@ EventInterfaceInfo ChartControl::chartEvents(const std::string& name, const std:
         .event(kHighAlarmExceeded, "HighAlarmExceeded", {{"nGroup", types::kLong}})
         .event(kControlOut, "ControlOut")
         .event(kRunBlock, "RunBlock")
-        .event(kInvalidateGroup, "InvalidateGroup", {{"nGroup", types::kLong}})
-        .event(kErrorOut, "ErrorOut",
-               {{"pObject", types::kDispatch},
-                {"nErrorCode", types::kLong},
-                {"bstrErrorString", types::kBstr}})
-        .event(kValidateGroup, "ValidateGroup", {{"nGroup", types::kLong}},
-               "Indicates output is valid.")
+        .event(control::events::invalidateGroup(kInvalidateGroup))
+        .event(control::events::errorOut(kErrorOut))
+        .event(control::events::validateGroup(kValidateGroup))
         .build();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/automation/convert.h"
 #include "core/automation/member_table.h"
+#include "core/control/event_rows.h"
 #include "core/control/member_rows.h"
 #include "discrete/array_mean.h"
 #include "resources/discrete_strings.h"
@@ -93,13 +94,9 @@ const EventInterfaceInfo& CDVMCtrl::dvmEvents() {
             .event(kHighAlarmExceeded, "HighAlarmExceeded", {{"nGroup", types::kLong}})
             .event(kControlOut, "ControlOut")
             .event(kRunBlock, "RunBlock")
-            .event(kInvalidateGroup, "InvalidateGroup", {{"nGroup", types::kLong}})
-            .event(kErrorOut, "ErrorOut",
-                   {{"pObject", types::kDispatch},
-                    {"nErrorCode", types::kLong},
-                    {"bstrErrorString", types::kBstr}})
-            .event(kValidateGroup, "ValidateGroup", {{"nGroup", types::kLong}},
-                   "Indicates output is valid.")
+            .event(control::events::invalidateGroup(kInvalidateGroup))
+            .event(control::events::errorOut(kErrorOut))
+            .event(control::events::validateGroup(kValidateGroup))
             .build();
     return info;
 }

@@ -1,6 +1,7 @@
 #include "discrete/led.h"
 
 #include "core/automation/member_table.h"
+#include "core/control/event_rows.h"
 #include "core/control/member_rows.h"
 #include "resources/string_table.h"
 
@@ -86,13 +87,9 @@ const EventInterfaceInfo& CLedCtrl::ledEvents() {
             .event(kDataFalse, "DataFalse", {{"nGroup", types::kLong}})
             .event(kControlOut, "ControlOut")
             .event(kRunBlock, "RunBlock")
-            .event(kInvalidateGroup, "InvalidateGroup", {{"nGroup", types::kLong}})
-            .event(kErrorOut, "ErrorOut",
-                   {{"pObject", types::kDispatch},
-                    {"nErrorCode", types::kLong},
-                    {"bstrErrorString", types::kBstr}})
-            .event(kValidateGroup, "ValidateGroup", {{"nGroup", types::kLong}},
-                   "Indicates output is valid.")
+            .event(control::events::invalidateGroup(kInvalidateGroup))
+            .event(control::events::errorOut(kErrorOut))
+            .event(control::events::validateGroup(kValidateGroup))
             .build();
     return info;
 }

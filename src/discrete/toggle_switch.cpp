@@ -1,6 +1,7 @@
 #include "discrete/toggle_switch.h"
 
 #include "core/automation/member_table.h"
+#include "core/control/event_rows.h"
 #include "core/control/member_rows.h"
 #include "resources/discrete_strings.h"
 #include "resources/string_table.h"
@@ -84,13 +85,9 @@ const EventInterfaceInfo& CToggleSwCtrl::toggleSwitchEvents() {
             .event(kDataReady, "DataReady", {{"nGroup", types::kLong}})
             .event(kControlOut, "ControlOut")
             .event(kRunBlock, "RunBlock")
-            .event(kInvalidateGroup, "InvalidateGroup", {{"nGroup", types::kLong}})
-            .event(kErrorOut, "ErrorOut",
-                   {{"pObject", types::kDispatch},
-                    {"nErrorCode", types::kLong},
-                    {"bstrErrorString", types::kBstr}})
-            .event(kValidateGroup, "ValidateGroup", {{"nGroup", types::kLong}},
-                   "Indicates output is valid.")
+            .event(control::events::invalidateGroup(kInvalidateGroup))
+            .event(control::events::errorOut(kErrorOut))
+            .event(control::events::validateGroup(kValidateGroup))
             .build();
     return info;
 }

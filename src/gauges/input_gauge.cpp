@@ -3,6 +3,7 @@
 #include "core/automation/convert.h"
 #include "core/automation/events.h"
 #include "core/automation/interface_info.h"
+#include "core/control/event_rows.h"
 #include "core/window/desktop.h"
 #include "core/window/window.h"
 #include "gauges/tick_snapping.h"
@@ -39,13 +40,9 @@ EventInterfaceInfo InputGaugeControl::inputGaugeEvents(std::string name, std::st
         .event(kDataReady, "DataReady", {{"nGroup", types::kLong}})
         .event(kControlOut, "ControlOut")
         .event(kRunBlock, "RunBlock")
-        .event(kInvalidateGroup, "InvalidateGroup", {{"nGroup", types::kLong}})
-        .event(kErrorOut, "ErrorOut",
-               {{"pObject", types::kDispatch},
-                {"nErrorCode", types::kLong},
-                {"bstrErrorString", types::kBstr}})
-        .event(kValidateGroup, "ValidateGroup", {{"nGroup", types::kLong}},
-               "Indicates output is valid.")
+        .event(control::events::invalidateGroup(kInvalidateGroup))
+        .event(control::events::errorOut(kErrorOut))
+        .event(control::events::validateGroup(kValidateGroup))
         .build();
 }
 

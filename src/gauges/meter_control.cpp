@@ -2,6 +2,7 @@
 
 #include "core/automation/events.h"
 #include "core/automation/interface_info.h"
+#include "core/control/event_rows.h"
 #include "resources/string_table.h"
 
 #include <string>
@@ -34,13 +35,9 @@ EventInterfaceInfo MeterControl::meterEvents(std::string name, std::string help)
         .event(kHighAlarmExceeded, "HighAlarmExceeded", {{"nGroup", types::kLong}})
         .event(kControlOut, "ControlOut")
         .event(kRunBlock, "RunBlock")
-        .event(kInvalidateGroup, "InvalidateGroup", {{"nGroup", types::kLong}})
-        .event(kErrorOut, "ErrorOut",
-               {{"pObject", types::kDispatch},
-                {"nErrorCode", types::kLong},
-                {"bstrErrorString", types::kBstr}})
-        .event(kValidateGroup, "ValidateGroup", {{"nGroup", types::kLong}},
-               "Indicates output is valid.")
+        .event(control::events::invalidateGroup(kInvalidateGroup))
+        .event(control::events::errorOut(kErrorOut))
+        .event(control::events::validateGroup(kValidateGroup))
         .build();
 }
 

@@ -72,6 +72,10 @@ public:
     EventTable& stock(); // appends the stock events
     EventTable& event(DispId id, std::string name, std::vector<ParamInfo> params = {},
                       std::string help = {});
+    EventTable& event(EventInfo row) {
+        events_.push_back(std::move(row));
+        return *this;
+    }
     EventInterfaceInfo build() { return EventInterfaceInfo(name_, help_, std::move(events_)); }
 
 private:
