@@ -1,4 +1,5 @@
-// The korvex Python module: controls in a headless container, late-bound by name.
+// korvex._korvex, the compiled part of the korvex package: controls in a headless container,
+// late-bound by name.
 #include "analysis_functions.h"
 #include "automation_errors.h"
 #include "control_object.h"
@@ -13,7 +14,7 @@
 namespace py = pybind11;
 using namespace korvex;
 
-PYBIND11_MODULE(korvex, m) {
+PYBIND11_MODULE(_korvex, m) {
     m.doc() = "Korvex instrument controls, driven by name through their automation interfaces.";
     python::bindErrors(m);
     python::bindDispatch(m);
