@@ -1,13 +1,11 @@
-// AVX2/FMA kernels of the transforms. Everything below the target pragma is internal to this
-// file (no standard-library templates), so no AVX2 code can leak into other translation units.
+// AVX2/FMA kernels of the transforms. The build compiles this file alone with -mavx2 -mfma;
+// it defines nothing inline that other translation units share (no standard-library
+// templates, headers without inline functions), so no AVX2 code can leak into them.
 #include "analysis/fft_kernels.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <immintrin.h>
-
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
 
 namespace korvex::analysis {
 namespace {
@@ -235,5 +233,3 @@ void realSplitAvx2(float* data, int log2Complex, bool inverse, float scale,
 }
 
 } // namespace korvex::analysis
-
-#pragma GCC pop_options

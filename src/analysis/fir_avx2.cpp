@@ -1,11 +1,9 @@
 // AVX2 inner loop of the FIR filter. Products and sums stay separate operations (no FMA) so
-// that each output is rounded exactly as the sample-by-sample loop rounds it.
+// that each output is rounded exactly as the sample-by-sample loop rounds it. The build
+// compiles this file alone with -mavx2 and it shares no inline code with other files.
 #include "analysis/fir_kernels.h"
 
 #include <immintrin.h>
-
-#pragma GCC push_options
-#pragma GCC target("avx2")
 
 namespace korvex::analysis {
 
@@ -53,5 +51,3 @@ void firLinearAvx2(const float* h, int taps, const float* x, float* out, std::in
 }
 
 } // namespace korvex::analysis
-
-#pragma GCC pop_options

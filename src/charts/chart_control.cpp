@@ -169,11 +169,13 @@ void ChartControl::exchangeChartObjects(persist::PropertyExchange& px) {
 void ChartControl::exchangeAxesAndPlots(persist::PropertyExchange& px) {
     const std::uint32_t version = loadedVersion();
     for (int i = 0; i < kYAxisCount; ++i)
-        yAxes_[static_cast<std::size_t>(i)]->exchange(px, "Y" + std::to_string(i), i == 0, version);
+        yAxes_[static_cast<std::size_t>(i)]->exchange(
+            px, std::string("Y").append(std::to_string(i)), i == 0, version);
     xAxis_->exchange(px, "XAxis", true, version);
     px.exchangeColor("PlotBack", plotBackground_, backColor());
     for (int i = 0; i < kPlotCount; ++i)
-        plots_[static_cast<std::size_t>(i)]->exchange(px, "Plot" + std::to_string(i), false);
+        plots_[static_cast<std::size_t>(i)]->exchange(
+            px, std::string("Plot").append(std::to_string(i)), false);
 }
 
 void ChartControl::exchangeYIndex(persist::PropertyExchange& px, std::int32_t& index) {

@@ -18,7 +18,7 @@ constexpr int kAxisCount = 9;
 std::vector<std::string> axisEntries() {
     std::vector<std::string> entries{"X"};
     for (int i = 0; i < kAxisCount - 1; ++i)
-        entries.push_back("Y" + std::to_string(i));
+        entries.push_back(std::string("Y").append(std::to_string(i)));
     return entries;
 }
 

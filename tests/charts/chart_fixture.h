@@ -43,7 +43,7 @@ struct GraphFixture {
             const EventInfo* e = graph->eventInfo().find(id);
             std::string text = e ? e->name : "Event" + std::to_string(id);
             if (!a.empty() && a[0].deref().vt() == VT_I4)
-                text += "(" + std::to_string(a[0].deref().i4()) + ")";
+                text.append("(").append(std::to_string(a[0].deref().i4())).append(")");
             events.push_back(text);
         }));
         graph->resetState();

@@ -121,7 +121,7 @@ struct EventLog {
             "ErrorOut", "DataReady"};
         std::string n = (id >= 1 && id <= 6) ? names[id] : "Event" + std::to_string(id);
         if ((id == 3 || id == 4 || id == 6) && !a.empty())
-            n += "(" + std::to_string(a[0].i4()) + ")";
+            n.append("(").append(std::to_string(a[0].i4())).append(")");
         return n;
     }
     void clear() {

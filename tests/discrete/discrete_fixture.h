@@ -25,7 +25,7 @@ inline std::string eventText(const EventInterfaceInfo& info, DispId id, std::spa
     std::string text = event ? event->name : "Event" + std::to_string(id);
     if (!args.empty()) {
         const Variant& a = args[0].deref();
-        if (a.vt() == VT_I4) text += "(" + std::to_string(a.i4()) + ")";
+        if (a.vt() == VT_I4) text.append("(").append(std::to_string(a.i4())).append(")");
         if (a.vt() == VT_BOOL) text += a.boolean() ? "(1)" : "(0)";
     }
     return text;

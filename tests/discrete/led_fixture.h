@@ -18,7 +18,7 @@ inline std::string ledEventName(DispId id, std::span<Variant> a) {
                                   "RunBlock", "InvalidateGroup", "ErrorOut",  "ValidateGroup"};
     std::string n = (id >= 1 && id <= 7) ? names[id] : "Event" + std::to_string(id);
     if ((id == 1 || id == 2 || id == 5 || id == 7) && !a.empty())
-        n += "(" + std::to_string(a[0].i4()) + ")";
+        n.append("(").append(std::to_string(a[0].i4())).append(")");
     return n;
 }
 

@@ -21,8 +21,8 @@ inline std::string meterEventName(DispId id, std::span<Variant> a) {
         "RunBlock", "InvalidateGroup", "ErrorOut",         "ValidateGroup"};
     std::string n = (id >= 1 && id <= 8) ? names[id] : "Event" + std::to_string(id);
     if ((id == 1 || id == 2 || id == 3 || id == 6 || id == 8) && !a.empty())
-        n += "(" + std::to_string(a[0].i4()) + ")";
-    if (id == 7 && a.size() == 3) n += "(" + std::to_string(a[1].i4()) + ")";
+        n.append("(").append(std::to_string(a[0].i4())).append(")");
+    if (id == 7 && a.size() == 3) n.append("(").append(std::to_string(a[1].i4())).append(")");
     return n;
 }
 

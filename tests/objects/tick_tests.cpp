@@ -47,7 +47,7 @@ TEST_F(MajorTickTest, CustomLabelsLiveAtIndicesZeroToNumOfTicksPlusOne) {
 TEST_F(MajorTickTest, ShrinkingTheCountDropsTheSurplusTexts) {
     ticks.setNumOfTicks(3);
     for (std::int16_t i = 0; i < 5; ++i)
-        ticks.setLabel(i, "t" + std::to_string(i));
+        ticks.setLabel(i, std::string("t").append(std::to_string(i)));
     ticks.setNumOfTicks(1);
     ticks.setNumOfTicks(3);
     EXPECT_EQ(ticks.getLabel(2), "t2");

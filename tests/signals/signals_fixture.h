@@ -52,9 +52,9 @@ template <class Control> struct SignalFixture {
             const EventInfo* info = block->eventInfo().find(id);
             std::string name = info ? info->name : "Event" + std::to_string(id);
             if (name == "ErrorOut" && a.size() == 3)
-                name += "(" + std::to_string(a[1].i4()) + ")";
+                name.append("(").append(std::to_string(a[1].i4())).append(")");
             else if (!a.empty() && a[0].vt() == VT_I4)
-                name += "(" + std::to_string(a[0].i4()) + ")";
+                name.append("(").append(std::to_string(a[0].i4())).append(")");
             events.push_back(name);
         }));
     }

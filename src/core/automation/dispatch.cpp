@@ -43,7 +43,7 @@ std::string argumentError(HRESULT hr, const MemberInfo& m, std::size_t index, co
     std::string s = hr == DISP_E_OVERFLOW ? "Overflow" : "Type mismatch";
     s += " in ";
     s += what;
-    if (index != 0) s += " " + std::to_string(index);
+    if (index != 0) s.append(" ").append(std::to_string(index));
     s += " of " + m.name;
     return s;
 }

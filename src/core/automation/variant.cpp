@@ -254,11 +254,11 @@ std::string Variant::debugString() const {
                 std::snprintf(buf, sizeof buf, " %.9g", static_cast<double>(x));
                 s += buf;
             } else if constexpr (std::is_integral_v<T>) {
-                s += " " + std::to_string(static_cast<long long>(x));
+                s.append(" ").append(std::to_string(static_cast<long long>(x)));
             } else if constexpr (std::is_same_v<T, Ref<Dispatch>>) {
                 s += x ? " object" : " null";
             } else if constexpr (std::is_same_v<T, ArrayBox>) {
-                s += " [" + std::to_string(x.p->elementCount()) + "]";
+                s.append(" [").append(std::to_string(x.p->elementCount())).append("]");
             }
         },
         v.value_);

@@ -145,9 +145,10 @@ public:
             }
             for (const auto& [rootName, root] : content.items()) {
                 auto& roots = tree.roots();
-                auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& n) {
-                    return sameSettingsName(n.name, rootName);
-                });
+                auto it =
+                    std::find_if(roots.begin(), roots.end(), [&key = rootName](const auto& n) {
+                        return sameSettingsName(n.name, key);
+                    });
                 if (it == roots.end()) fail(rootName, "not a root key");
                 if (!it->values.empty() || !it->children.empty())
                     fail(rootName, "key appears twice");

@@ -160,14 +160,17 @@ PropertyStream PropertyStream::fromBytes(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> PropertyStream::bytes() const {
-    std::vector<std::uint8_t> out;
-    out.reserve(kHeaderBytes + payload_.size());
-    putBytes(out, kMagic.data(), kMagic.size());
-    putU16(out, kFormat);
-    putU16(out, 0);
-    putU32(out, static_cast<std::uint32_t>(payload_.size()));
-    putU32(out, crc32(payload_));
-    putBytes(out, payload_.data(), payload_.size());
+    // Header: magic, format, reserved u16, payload length, payload checksum; then the payload.
+    std::vector<std::uint8_t> header;
+    header.reserve(kHeaderBytes);
+    putBytes(header, kMagic.data(), kMagic.size());
+    putU16(header, kFormat);
+    putU16(header, 0);
+    putU32(header, static_cast<std::uint32_t>(payload_.size()));
+    putU32(header, crc32(payload_));
+    std::vector<std::uint8_t> out(kHeaderBytes + payload_.size());
+    std::memcpy(out.data(), header.data(), kHeaderBytes);
+    if (!payload_.empty()) std::memcpy(out.data() + kHeaderBytes, payload_.data(), payload_.size());
     return out;
 }
 
