@@ -102,6 +102,11 @@ bool CAxis::onCmdMsg(unsigned commandId, int code, Dispatch* /*source*/) {
     }
 }
 
+int CAxis::reviewScaleChange(Dispatch* source, objects::LinearScaleState& proposed) {
+    if (source != scale_.get() || owner() == nullptr) return 0;
+    return owner()->reviewScaleChange(this, proposed);
+}
+
 void CAxis::adjustLogarithmicTicks() {
     if (!scale_->log()) return;
     const long double q =

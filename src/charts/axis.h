@@ -55,6 +55,9 @@ public:
                   std::uint32_t version);
 
     bool onCmdMsg(unsigned commandId, int code, automation::Dispatch* source) override;
+    // A change of the axis's scale is reviewed by the chart, with the axis as the source.
+    int reviewScaleChange(automation::Dispatch* source,
+                          objects::LinearScaleState& proposed) override;
 
 private:
     // One major interval per decade and eight minor ticks on a logarithmic scale.

@@ -97,34 +97,33 @@ void SampledChartControl::freeSampleBuffers() {
 }
 
 void SampledChartControl::onAxisChanged(CAxis& axis, int code) {
-    if (&axis == xAxis() && code == objects::kScaleChanged) applyXAxisRules(!applyingXAxisRules_);
+    if (&axis == xAxis() && code == objects::kScaleChanged) applyXAxisRules();
 }
 
-void SampledChartControl::applyXAxisRules(bool raise) {
-    const float spacingBefore = xSpacing_;
-    {
-        const bool outer = !std::exchange(applyingXAxisRules_, true);
-        struct Leave {
-            bool& flag;
-            bool outer;
-            ~Leave() {
-                if (outer) flag = false;
-            }
-        } leave{applyingXAxisRules_, outer};
-        normalizeXScale();
-        const double range = xRange();
-        if (xSpacing_ > range) {
-            xSpacing_ = static_cast<float>(0.1 * range);
-            boundPropertyChanged(sampledIds_.xSpacing);
-        }
-        resizeSampleBuffers();
+int SampledChartControl::reviewScaleChange(Dispatch* source, objects::LinearScaleState& proposed) {
+    if (source != xAxis()) return objects::kMessageAccepted;
+    if (const objects::ObjectMessage result = normalizeXScale(proposed);
+        result != objects::kMessageAccepted)
+        return result;
+    const double range = static_cast<double>(proposed.range.maxValue) - proposed.range.minValue;
+    if (xSpacing_ > range) return resources::kMsgXSpacing;
+    return objects::kMessageAccepted;
+}
+
+void SampledChartControl::applyXAxisRules() {
+    objects::CLinearScale& scale = xAxis()->scale();
+    objects::LinearScaleState state = scale.state();
+    if (normalizeXScale(state) != objects::kMessageAccepted) {
+        state = {};
+        normalizeXScale(state);
     }
-    if (raise && xSpacing_ != spacingBefore) {
-        // The raise leaves the notification early: the repaint and the modified flag first.
-        invalidateControl();
-        setModifiedFlag();
-        report(resources::kMsgXSpacing);
+    if (!(state == scale.state())) scale.replaceState(state);
+    const double range = xRange();
+    if (xSpacing_ > range) {
+        xSpacing_ = static_cast<float>(0.1 * range);
+        boundPropertyChanged(sampledIds_.xSpacing);
     }
+    resizeSampleBuffers();
 }
 
 void SampledChartControl::exchangeXSpacing(persist::PropertyExchange& px) {

@@ -60,12 +60,19 @@ protected:
     // Frees every plot's buffers.
     void freeSampleBuffers();
 
-    // The rules after a change of the X scale: normalizeXScale(), a spacing beyond the X range
-    // becomes a tenth of the range (the bound property is reported), the buffers are sized to
-    // both. `raise`: a spacing that had to shrink is then reported as message 115.
-    void applyXAxisRules(bool raise);
-    // The control's own corrections of the X scale, made through the scale's setters.
-    virtual void normalizeXScale() = 0;
+    // The X scale's rules, before a change is stored: the control's own corrections
+    // (normalizeXScale) and a range no shorter than XSpacing. A change that cannot keep them
+    // is refused (message 104 or 115) and changes nothing.
+    int reviewScaleChange(automation::Dispatch* source,
+                          objects::LinearScaleState& proposed) override;
+    // After a load or reset, and after each change of the X scale: the X scale corrected
+    // quietly (a stored one that cannot be corrected becomes the default scale), a spacing
+    // beyond the X range becomes a tenth of the range (the bound property is reported), the
+    // buffers are sized to both.
+    void applyXAxisRules();
+    // The control's own corrections of an X scale state: kMessageAccepted, or the message of
+    // the refusal when the state cannot be corrected.
+    virtual objects::ObjectMessage normalizeXScale(objects::LinearScaleState& state) const = 0;
     void onAxisChanged(CAxis& axis, int code) override;
 
     // "XSpacing" (default a tenth of the X range). Stored data that is not a positive number
@@ -91,9 +98,6 @@ protected:
 private:
     SampledMemberIds sampledIds_;
     float xSpacing_ = 0.0f;
-    // Set while the X axis rules run: the scale setters they call notify again, and those
-    // nested runs leave the reporting to the outermost one.
-    bool applyingXAxisRules_ = false;
     automation::Variant storedData_;
     automation::Variant dataReadBack_;
 };

@@ -144,19 +144,20 @@ void CScopeCtrl::exchangeProperties(persist::PropertyExchange& px) {
 
 void CScopeCtrl::afterLoad() {
     // Stored settings are corrected quietly: a load does not fail after it has succeeded.
-    applyXAxisRules(false);
+    applyXAxisRules();
 }
 
 void CScopeCtrl::onReset() {
     resetSampledChart();
-    applyXAxisRules(false);
+    applyXAxisRules();
 }
 
-void CScopeCtrl::normalizeXScale() {
-    objects::CLinearScale& scale = xAxis()->scale();
-    if (scale.log()) scale.setLog(false);
-    if (scale.inverted()) scale.setInverted(false);
-    if (scale.minValue() != 0.0f) scale.setMinValue(0.0f);
+objects::ObjectMessage CScopeCtrl::normalizeXScale(objects::LinearScaleState& state) const {
+    state.log = false;
+    state.inverted = false;
+    // By the MinValue rule, so that the limits follow as a write of 0 would move them.
+    if (state.range.minValue != 0.0f) return state.range.putMinValue(0.0f);
+    return objects::kMessageAccepted;
 }
 
 void CScopeCtrl::resizeSampleBuffers() {

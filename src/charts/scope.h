@@ -58,7 +58,8 @@ protected:
     void exchangeProperties(persist::PropertyExchange& px) override;
     void afterLoad() override;
     void onReset() override;
-    void normalizeXScale() override;
+    // Linear, not inverted, from 0.
+    objects::ObjectMessage normalizeXScale(objects::LinearScaleState& state) const override;
     void resizeSampleBuffers() override;
     void beforeRunUpdates() override;
     void drawContent(gfx::Surface& memory, const gfx::Rect& content,

@@ -182,10 +182,10 @@ void CStripChartCtrl::onReset() {
     resizeSampleBuffers();
 }
 
-void CStripChartCtrl::normalizeXScale() {
-    objects::CLinearScale& scale = xAxis()->scale();
-    if (scale.log()) scale.setLog(false);
-    if (scale.inverted()) scale.setInverted(false);
+objects::ObjectMessage CStripChartCtrl::normalizeXScale(objects::LinearScaleState& state) const {
+    state.log = false;
+    state.inverted = false;
+    return objects::kMessageAccepted;
 }
 
 void CStripChartCtrl::resizeSampleBuffers() {

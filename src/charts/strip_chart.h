@@ -89,7 +89,8 @@ protected:
     void exchangeProperties(persist::PropertyExchange& px) override;
     void afterLoad() override;
     void onReset() override;
-    void normalizeXScale() override;
+    // Linear and not inverted.
+    objects::ObjectMessage normalizeXScale(objects::LinearScaleState& state) const override;
     void resizeSampleBuffers() override;
     void drawContent(gfx::Surface& memory, const gfx::Rect& content,
                      const gfx::Rect& bounds) override;

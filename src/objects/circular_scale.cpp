@@ -98,7 +98,7 @@ void CCircularScale::exchange(persist::PropertyExchange& px, const std::string& 
     px.exchangeColor(prefix + "nc", normal, buttonFaceColor());
     exchangeAlarmTail(px, prefix, version, options, sysColor);
     if (px.isSaving()) return;
-    if (px.isLoading()) checkStored(range, false, options, prefix);
+    if (px.isLoading()) correctStored(range, options);
 
     range_ = range;
     minAngle_ = minAngle;

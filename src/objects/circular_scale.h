@@ -20,8 +20,8 @@ public:
     const automation::InterfaceInfo& interfaceInfo() const override;
     static const automation::InterfaceInfo& circularScaleInterface();
 
-    void setMinValue(float v) { applyMinValue(v); }
-    void setMaxValue(float v) { applyMaxValue(v); }
+    void setMinValue(float v) { changeRange(&ScaleRange::putMinValue, v); }
+    void setMaxValue(float v) { changeRange(&ScaleRange::putMaxValue, v); }
 
     std::int16_t direction() const { return direction_; }
     // The lowest bit is stored.
@@ -42,7 +42,8 @@ public:
     // in the scale's direction; not clamped.
     double angleOf(double v) const;
 
-    // Stored form under the prefix, as CLinearScale::exchange.
+    // Stored form under the prefix; stored limits load as ScaleBase::correctStored() corrects
+    // them.
     void exchange(persist::PropertyExchange& px, const std::string& prefix,
                   std::uint32_t version = kCurrentStoreVersion);
 

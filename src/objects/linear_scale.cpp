@@ -63,67 +63,109 @@ const InterfaceInfo& CLinearScale::interfaceInfo() const {
     return linearScaleInterface();
 }
 
-void CLinearScale::setMinValue(float v) {
-    if (log_) {
+ObjectMessage LinearScaleState::putMinValue(float v) {
+    if (log) {
         const auto snapped = snapDecadeDown(v);
-        if (!snapped) return refuse(snapFailure(v));
+        if (!snapped) return snapFailure(v);
         v = *snapped;
     }
-    applyMinValue(v);
+    return range.putMinValue(v);
+}
+
+ObjectMessage LinearScaleState::putMaxValue(float v) {
+    if (log) {
+        const auto snapped = snapDecadeUp(v);
+        if (!snapped) return snapFailure(v);
+        v = *snapped;
+    }
+    return range.putMaxValue(v);
+}
+
+ObjectMessage LinearScaleState::putLog(bool logarithmic) {
+    if (logarithmic) {
+        const auto minSnapped = snapDecadeDown(range.minValue);
+        if (!minSnapped) return snapFailure(range.minValue);
+        const auto maxSnapped = snapDecadeUp(range.maxValue);
+        if (!maxSnapped) return snapFailure(range.maxValue);
+        // Snapping moves the ends outward only, so the limits stay inside the range.
+        range.minValue = *minSnapped;
+        range.maxValue = *maxSnapped;
+    }
+    log = logarithmic;
+    return kMessageAccepted;
+}
+
+ObjectMessage LinearScaleState::putAll(float minValue, float maxValue, float lowAlarm,
+                                       float highAlarm, bool invertedValue, bool logarithmic) {
+    if (!std::isfinite(minValue) || !std::isfinite(maxValue) || !std::isfinite(lowAlarm) ||
+        !std::isfinite(highAlarm))
+        return kMessageScaleLimits;
+    if (logarithmic) {
+        const auto minSnapped = snapDecadeDown(minValue);
+        if (!minSnapped) return snapFailure(minValue);
+        const auto maxSnapped = snapDecadeUp(maxValue);
+        if (!maxSnapped) return snapFailure(maxValue);
+        minValue = *minSnapped;
+        maxValue = *maxSnapped;
+    }
+    if (const ObjectMessage result = range.putAll(minValue, maxValue, lowAlarm, highAlarm);
+        result != kMessageAccepted)
+        return result;
+    inverted = invertedValue;
+    log = logarithmic;
+    return kMessageAccepted;
+}
+
+int CLinearScale::commit(ObjectMessage result, LinearScaleState proposed) {
+    int refusal = result;
+    if (refusal == kMessageAccepted && owner() != nullptr)
+        refusal = owner()->reviewScaleChange(this, proposed);
+    if (refusal != kMessageAccepted) {
+        refuse(static_cast<ObjectMessage>(refusal));
+        return refusal;
+    }
+    range_ = proposed.range;
+    inverted_ = proposed.inverted;
+    log_ = proposed.log;
+    notifyOwner(kScaleChanged);
+    return kMessageAccepted;
+}
+
+void CLinearScale::commitRange(const ScaleRange& accepted) {
+    commit(kMessageAccepted, {accepted, inverted_, log_});
+}
+
+void CLinearScale::replaceState(const LinearScaleState& state) {
+    range_ = state.range;
+    inverted_ = state.inverted;
+    log_ = state.log;
+}
+
+void CLinearScale::setMinValue(float v) {
+    LinearScaleState proposed = state();
+    commit(proposed.putMinValue(v), proposed);
 }
 
 void CLinearScale::setMaxValue(float v) {
-    if (log_) {
-        const auto snapped = snapDecadeUp(v);
-        if (!snapped) return refuse(snapFailure(v));
-        v = *snapped;
-    }
-    applyMaxValue(v);
+    LinearScaleState proposed = state();
+    commit(proposed.putMaxValue(v), proposed);
 }
 
 void CLinearScale::setInverted(bool inverted) {
-    inverted_ = inverted;
-    notifyOwner(kScaleChanged);
+    commit(kMessageAccepted, {range_, inverted, log_});
 }
 
 void CLinearScale::setLog(bool log) {
-    if (log) {
-        const auto minSnapped = snapDecadeDown(range_.minValue);
-        if (!minSnapped) return refuse(snapFailure(range_.minValue));
-        const auto maxSnapped = snapDecadeUp(range_.maxValue);
-        if (!maxSnapped) return refuse(snapFailure(range_.maxValue));
-        // Snapping moves the ends outward only, so the limits stay inside the range.
-        range_.minValue = *minSnapped;
-        range_.maxValue = *maxSnapped;
-    }
-    log_ = log;
-    notifyOwner(kScaleChanged);
+    LinearScaleState proposed = state();
+    commit(proposed.putLog(log), proposed);
 }
 
 std::int16_t CLinearScale::setAll(float minValue, float maxValue, float lowAlarm, float highAlarm,
                                   bool inverted, bool log) {
-    auto fail = [this](ObjectMessage message) {
-        refuse(message);
-        return static_cast<std::int16_t>(message);
-    };
-    if (!std::isfinite(minValue) || !std::isfinite(maxValue) || !std::isfinite(lowAlarm) ||
-        !std::isfinite(highAlarm))
-        return fail(kMessageScaleLimits);
-    if (log) {
-        const auto minSnapped = snapDecadeDown(minValue);
-        if (!minSnapped) return fail(snapFailure(minValue));
-        const auto maxSnapped = snapDecadeUp(maxValue);
-        if (!maxSnapped) return fail(snapFailure(maxValue));
-        minValue = *minSnapped;
-        maxValue = *maxSnapped;
-    }
-    if (const auto result = range_.putAll(minValue, maxValue, lowAlarm, highAlarm);
-        result != kMessageAccepted)
-        return fail(result);
-    inverted_ = inverted;
-    log_ = log;
-    notifyOwner(kScaleChanged);
-    return 0;
+    LinearScaleState proposed = state();
+    const ObjectMessage result =
+        proposed.putAll(minValue, maxValue, lowAlarm, highAlarm, inverted, log);
+    return static_cast<std::int16_t>(commit(result, proposed));
 }
 
 double CLinearScale::fractionOf(double v) const {
@@ -163,7 +205,10 @@ void CLinearScale::exchange(persist::PropertyExchange& px, const std::string& pr
     px.exchangeBool(prefix + "Log", logarithmic, false);
     exchangeAlarmTail(px, prefix, version, options, sysColor);
     if (px.isSaving()) return;
-    if (px.isLoading()) checkStored(range, logarithmic, options, prefix);
+    if (px.isLoading()) {
+        correctStored(range, options);
+        if (logarithmic && !(range.minValue > 0.0f)) logarithmic = false;
+    }
 
     range_ = range;
     lowAlarmColor_ = lowColor;

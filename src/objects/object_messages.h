@@ -12,6 +12,7 @@ enum ObjectMessage : int {
     kMessageTickIndex = 107,   // SetLabel index outside 0..NumOfTicks + 1
     kMessageLogRange = 109,    // non-positive end of a logarithmic scale
     kMessageAlarmOption = 124, // AlarmOptions outside 0..2
+    kMessagePointerValue = 125, // a pointer Value that is no number
 };
 
 } // namespace korvex::objects

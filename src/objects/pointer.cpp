@@ -59,7 +59,8 @@ void CPointer::setVisible(std::int16_t visible) {
 }
 
 void CPointer::setValue(float value) {
-    if (!std::isfinite(value) || value == value_) return;
+    if (std::isnan(value)) return refuse(kMessagePointerValue);
+    if (value == value_) return;
     value_ = value;
     notifyOwner(kPointerValueChanged);
 }

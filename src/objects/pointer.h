@@ -3,8 +3,9 @@
 // notify the owner with kPointerAppearanceChanged, a changed Value with kPointerValueChanged.
 // Value is not clamped to the scale; the controls clamp when they draw or move the pointer.
 //
-// Float writes: a NaN or infinite Value is ignored (nothing stored, nothing reported), so a
-// pointer's value is always finite and clamps to a point on its scale.
+// Float writes: an infinite Value is stored and shows pegged at the scale end (the controls
+// clamp), so the caller reads back what the pointer shows beyond; a NaN is refused with
+// message 125 and changes nothing.
 
 #include "core/gfx/color.h"
 #include "objects/owned_object.h"
@@ -56,7 +57,7 @@ public:
     // value & 1 is stored.
     void setVisible(std::int16_t visible);
     float value() const { return value_; }
-    // Stored and notified only when it differs from the current value.
+    // Stored and notified only when it differs from the current value; a NaN is refused (125).
     void setValue(float value);
     // For owners placing their pointers themselves (loading, design-time spreading): stores a
     // finite value without notifying.

@@ -4,6 +4,9 @@
 #include "core/persist/property_exchange.h"
 #include "core/persist/property_stream.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace korvex::objects {
 
 gfx::Color buttonFaceColor() {
@@ -11,6 +14,18 @@ gfx::Color buttonFaceColor() {
 }
 
 ScaleBase::ScaleBase(ObjectOwner* owner) : OwnedObject(owner), normalColor_(buttonFaceColor()) {}
+
+void ScaleBase::changeRange(ObjectMessage (ScaleRange::*rule)(float), float v) {
+    ScaleRange candidate = range_;
+    if (const ObjectMessage result = (candidate.*rule)(v); result != kMessageAccepted)
+        return refuse(result);
+    commitRange(candidate);
+}
+
+void ScaleBase::commitRange(const ScaleRange& accepted) {
+    range_ = accepted;
+    notifyOwner(kScaleChanged);
+}
 
 void ScaleBase::setLowAlarmColor(gfx::OleColor c) {
     lowAlarmColor_ = c;
@@ -70,14 +85,23 @@ void ScaleBase::exchangeAlarmTail(persist::PropertyExchange& px, const std::stri
         useSysColor = false;
 }
 
-void ScaleBase::checkStored(const ScaleRange& range, bool logarithmic, std::int32_t alarmOptions,
-                            const std::string& prefix) {
-    if (!range.drawable())
-        throw persist::PersistError(prefix + "Mn/Mx/Lo/Hi: stored scale range is invalid");
-    if (logarithmic && !(range.minValue > 0.0f))
-        throw persist::PersistError(prefix + "Mn: a logarithmic scale needs a positive minimum");
+void ScaleBase::correctStored(ScaleRange& range, std::int32_t& alarmOptions) {
+    const ScaleRange defaults;
+    if (!std::isfinite(range.minValue)) range.minValue = defaults.minValue;
+    if (!std::isfinite(range.maxValue)) range.maxValue = defaults.maxValue;
+    if (!(range.minValue < range.maxValue)) {
+        range.minValue = defaults.minValue;
+        range.maxValue = defaults.maxValue;
+    }
+    // std::clamp keeps a NaN; a limit that is no number means no alarm at its end.
+    range.lowAlarm = std::isnan(range.lowAlarm)
+                         ? range.minValue
+                         : std::clamp(range.lowAlarm, range.minValue, range.maxValue);
+    range.highAlarm = std::isnan(range.highAlarm)
+                          ? range.maxValue
+                          : std::clamp(range.highAlarm, range.minValue, range.maxValue);
     if (alarmOptions < kAlarmEachUpdate || alarmOptions > kAlarmFirstTransition)
-        throw persist::PersistError(prefix + "Log: stored AlarmOptions must be 0, 1 or 2");
+        alarmOptions = kAlarmEachTransition;
 }
 
 } // namespace korvex::objects

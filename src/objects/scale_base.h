@@ -6,7 +6,8 @@
 //
 // Float writes: a NaN or infinite MinValue, MaxValue, LowAlarmValue or HighAlarmValue is
 // refused with 104, like any other value that breaks the range, so a drawing can always trust
-// finite values and MinValue < MaxValue.
+// finite values and MinValue < MaxValue. Every write is all or nothing: a refused one changes
+// nothing.
 
 #include "core/gfx/color.h"
 #include "objects/alarm_model.h"
@@ -36,8 +37,8 @@ public:
     float highAlarmValue() const { return range_.highAlarm; }
     const ScaleRange& range() const { return range_; }
 
-    void setLowAlarmValue(float v) { report(range_.putLowAlarm(v), kScaleChanged); }
-    void setHighAlarmValue(float v) { report(range_.putHighAlarm(v), kScaleChanged); }
+    void setLowAlarmValue(float v) { changeRange(&ScaleRange::putLowAlarm, v); }
+    void setHighAlarmValue(float v) { changeRange(&ScaleRange::putHighAlarm, v); }
 
     gfx::OleColor lowAlarmColor() const { return lowAlarmColor_; }
     gfx::OleColor highAlarmColor() const { return highAlarmColor_; }
@@ -60,9 +61,12 @@ public:
 protected:
     explicit ScaleBase(ObjectOwner* owner);
 
-    // MinValue and MaxValue after any step of the concrete scale (decade snapping).
-    void applyMinValue(float v) { report(range_.putMinValue(v), kScaleChanged); }
-    void applyMaxValue(float v) { report(range_.putMaxValue(v), kScaleChanged); }
+    // Runs a range rule on a copy of the range: a refusal is reported and changes nothing; an
+    // accepted range goes to commitRange().
+    void changeRange(ObjectMessage (ScaleRange::*rule)(float), float v);
+    // Stores an accepted range and notifies the owner. The linear scale lets its owner review
+    // the change first.
+    virtual void commitRange(const ScaleRange& accepted);
 
     // Stored-form pieces shared by both scales; names are the prefix followed by the key.
     // "Mn", "Mx", "Lo", "Hi" into `range`.
@@ -75,10 +79,12 @@ protected:
     static void exchangeAlarmTail(persist::PropertyExchange& px, const std::string& prefix,
                                   std::uint32_t version, std::int32_t& alarmOptions,
                                   bool& useSysColor);
-    // Fails a load with PersistError when the stored range cannot be drawn (or, on a
-    // logarithmic scale, has an end that is not positive) or AlarmOptions is not 0..2.
-    static void checkStored(const ScaleRange& range, bool logarithmic, std::int32_t alarmOptions,
-                            const std::string& prefix);
+    // What a load corrects in stored data that other writers (and older documents) may hold:
+    // only what would make drawing or arithmetic unsafe. Non-finite ends take their defaults, a
+    // range with MinValue >= MaxValue becomes the default range, alarm limits are clamped into
+    // the range (a limit that is no number switches its alarm off) and an AlarmOptions outside
+    // 0..2 becomes 1. Everything else loads as stored, also limits in the wrong order.
+    static void correctStored(ScaleRange& range, std::int32_t& alarmOptions);
 
     ScaleRange range_;
     gfx::OleColor lowAlarmColor_ = kDefaultAlarmColor;

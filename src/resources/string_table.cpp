@@ -92,6 +92,7 @@ constexpr std::array kStrings = std::to_array<Entry>({
     {121, "Failed to un-register Korvex component classes. The registry file may be corrupted."},
     {123, "YIndex cannot be greater than 7."},
     {124, "Alarm option value must be 0, 1 or 2."},
+    {125, "Pointer value must be a number."},
     {219, "Input data is not the correct format. "},
     {223, "Korvex\u00ae FFT Control (Quanmet Inc.)"},
     {224, "Korvex\u00ae Statistics Control (Quanmet Inc.)"},

@@ -33,6 +33,7 @@ enum MessageId : unsigned {
     kMsgClassUnregister = 121,
     kMsgYIndex = 123,
     kMsgAlarmOption = 124,
+    kMsgPointerValue = 125,
     kMsgInputFormat = 219,
 };
 

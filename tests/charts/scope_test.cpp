@@ -96,15 +96,16 @@ TEST_F(ScopeTest, TheXAxisStaysLinearFromZero) {
     EXPECT_FALSE(x.inverted());
     EXPECT_EQ(scope().sweep().length(), 21);
 
-    // A range below the spacing: the spacing becomes a tenth of it and 115 is raised.
+    // A range below the spacing is refused with 115 before anything changes.
     changed.clear();
     std::vector<Variant> args{Variant(0.2f)};
     InvokeResult r = x.invoke(MemberRef("MaxValue"), InvokeKind::PropertyPut, args);
     EXPECT_EQ(r.hr, CTL_E_INVALIDPROPERTYVALUE);
     EXPECT_EQ(r.helpContext, 115u);
-    EXPECT_FLOAT_EQ(scope().xSpacing(), 0.02f);
-    EXPECT_EQ(scope().sweep().length(), 11);
-    EXPECT_EQ(changed, (std::vector<DispId>{CScopeCtrl::kDispXSpacing}));
+    EXPECT_EQ(x.maxValue(), 10.0f);
+    EXPECT_EQ(scope().xSpacing(), 0.5f);
+    EXPECT_EQ(scope().sweep().length(), 21);
+    EXPECT_TRUE(changed.empty());
 }
 
 TEST_F(ScopeTest, XSpacingMustLieWithinTheXRange) {

@@ -64,17 +64,28 @@ TEST(Pointer, ValueNotifiesOnlyWhenItChanges) {
     EXPECT_EQ(owner.take(), changed(kPointerValueChanged));
 }
 
-TEST(Pointer, NonFiniteValuesAreIgnored) {
+TEST(Pointer, InfinitiesAreStoredAndANaNIsRefused) {
+    const float inf = std::numeric_limits<float>::infinity();
     RecordingOwner owner;
     CPointer pointer(&owner);
     pointer.setValue(3.0f);
     owner.take();
-    for (float v : {std::nanf(""), std::numeric_limits<float>::infinity(),
-                    -std::numeric_limits<float>::infinity()}) {
+    // An infinity is kept (the controls show it pegged at the scale end) and reads back.
+    for (float v : {inf, -inf}) {
         pointer.put("Value", v);
-        EXPECT_EQ(pointer.value(), 3.0f);
+        EXPECT_EQ(pointer.value(), v);
+        EXPECT_EQ(owner.take(), changed(kPointerValueChanged));
     }
-    EXPECT_TRUE(owner.take().empty());
+    pointer.put("Value", -inf);
+    EXPECT_TRUE(owner.take().empty()) << "the same infinity again is no change";
+    // A NaN is refused with 125 and the value stays.
+    pointer.put("Value", std::nanf(""));
+    EXPECT_EQ(pointer.value(), -inf);
+    EXPECT_EQ(owner.take(), refused(kMessagePointerValue));
+
+    CPointer loose; // no owner: nothing reported, nothing stored
+    loose.setValue(std::nanf(""));
+    EXPECT_EQ(loose.value(), 0.0f);
 }
 
 TEST(PointerTable, MembersInDispidOrder) {

@@ -156,26 +156,70 @@ TEST_F(ScalePersistenceTest, ResetRestoresTheDefaultsWithTheCurrentButtonFace) {
     EXPECT_TRUE(circular.useSysColor());
 }
 
-TEST_F(ScalePersistenceTest, StoredRangesThatCannotBeDrawnAreRefused) {
+// Other writers and older documents hold limits the setters would refuse: they load, and only
+// what drawing or arithmetic cannot use is corrected.
+TEST_F(ScalePersistenceTest, StoredLimitsLoadWithOnlyTheUnsafeOnesCorrected) {
+    struct Case {
+        const char* json;
+        ScaleRange range;
+        bool log;
+        std::int32_t options;
+    };
+    const Case cases[] = {
+        // Alarms outside the range are clamped into it; their order is kept.
+        {R"({"scaleMn": 0, "scaleMx": 10, "scaleLo": -3, "scaleHi": 1e30})", {0, 10, 0, 10}, false, 1},
+        {R"({"scaleMn": 0, "scaleMx": 10, "scaleLo": 8, "scaleHi": 2})", {0, 10, 8, 2}, false, 1},
+        {R"({"scaleMn": 0, "scaleMx": 10, "scaleLo": "NaN", "scaleHi": "-Infinity"})",
+         {0, 10, 0, 0}, false, 1},
+        // Ends that are no number, or no range, take the defaults.
+        {R"({"scaleMn": "NaN", "scaleMx": 4, "scaleLo": 1, "scaleHi": 3})", {0, 4, 1, 3}, false, 1},
+        {R"({"scaleMn": 2, "scaleMx": "Infinity", "scaleLo": 2, "scaleHi": "Infinity"})",
+         {0, 1, 1, 1}, false, 1},
+        {R"({"scaleMn": 5, "scaleMx": 1, "scaleLo": 5, "scaleHi": 1})", {0, 1, 1, 1}, false, 1},
+        {R"({"scaleMn": 1, "scaleMx": 1, "scaleLo": 1, "scaleHi": 1})", {0, 1, 1, 1}, false, 1},
+        // A logarithmic scale needs positive ends: it loads as a linear one.
+        {R"({"scaleMn": -1, "scaleMx": 100, "scaleLo": -1, "scaleHi": 100, "scaleLog": true})",
+         {-1, 100, -1, 100}, false, 1},
+        {R"({"scaleMn": 2, "scaleMx": 500, "scaleLo": 3, "scaleHi": 400, "scaleLog": true})",
+         {2, 500, 3, 400}, true, 1},
+        {R"({"scaleAlarmOptions": 7})", {0, 1, 0, 1}, false, 1},
+        {R"({"scaleAlarmOptions": 2})", {0, 1, 0, 1}, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        CLinearScale scale;
+        scale.setAll(1, 1000, 2, 500, true, true);
+        ASSERT_NO_THROW(loadBag(persist::PropertyBag::fromJson(c.json), linearExchange(scale)));
+        EXPECT_EQ(scale.range(), c.range);
+        EXPECT_EQ(scale.log(), c.log);
+        EXPECT_EQ(scale.alarmOptions(), c.options);
+
+        // The corrected scale saves and loads back as it is, through the stream as well.
+        CLinearScale again;
+        loadStream(saveStream(linearExchange(scale)), linearExchange(again));
+        expectSameLinear(again, scale);
+
+        CCircularScale circularScale;
+        ASSERT_NO_THROW(
+            loadBag(persist::PropertyBag::fromJson(c.json), circularExchange(circularScale)));
+        EXPECT_EQ(circularScale.range(), c.range);
+    }
+}
+
+TEST_F(ScalePersistenceTest, UnreadableScaleDataIsStillRefused) {
     const char* documents[] = {
-        R"({"_Version": 262144, "scaleMn": 5, "scaleMx": 1, "scaleLo": 5, "scaleHi": 1})",
-        R"({"_Version": 262144, "scaleMn": 1, "scaleMx": 1, "scaleLo": 1, "scaleHi": 1})",
-        R"({"_Version": 262144, "scaleMn": "NaN"})",
-        R"({"_Version": 262144, "scaleMx": "Infinity", "scaleHi": "Infinity"})",
-        R"({"_Version": 262144, "scaleLo": -3})",
-        R"({"_Version": 262144, "scaleHi": 1e30})",
-        R"({"_Version": 262144, "scaleMn": -1, "scaleLo": -1, "scaleLog": true})",
-        R"({"_Version": 262144, "scaleAlarmOptions": 7})",
+        R"({"scaleMn": "ten"})",
+        R"({"scaleMx": [1, 2]})",
+        R"({"scaleAlarmOptions": 1.5})",
     };
     for (const char* json : documents) {
         SCOPED_TRACE(json);
-        CLinearScale before;
-        before.setAll(1, 1000, 2, 500, true, true);
         CLinearScale scale;
         scale.setAll(1, 1000, 2, 500, true, true);
+        const LinearScaleState before = scale.state();
         EXPECT_THROW(loadBag(persist::PropertyBag::fromJson(json), linearExchange(scale)),
                      persist::PersistError);
-        expectSameLinear(scale, before);
+        EXPECT_EQ(scale.state(), before);
     }
 }
 
