@@ -43,9 +43,11 @@ int TraceMapping::map(float value) const {
 TraceStroke::TraceStroke(gfx::Surface& surface, const CPlot& plot, int minimumEdge)
     : surface_(surface), previousPen_(surface.selectPen(gfx::createPen(
                              gfx::PS_SOLID, plot.lineWidth(), gfx::translateColor(plot.color())))),
-      minimumEdge_(minimumEdge), linesToMinimum_(plot.style() == CPlot::kStyleLineToMinimum) {}
+      minimumEdge_(minimumEdge), linesToMinimum_(plot.style() == CPlot::kStyleLineToMinimum),
+      line_(surface) {}
 
 TraceStroke::~TraceStroke() {
+    line_.finish();
     surface_.selectPen(previousPen_);
 }
 
@@ -55,11 +57,7 @@ void TraceStroke::add(gfx::Point p) {
         surface_.lineTo(p.x, minimumEdge_);
         return;
     }
-    if (first_)
-        surface_.moveTo(p);
-    else
-        surface_.lineTo(p);
-    first_ = false;
+    line_.add(p);
 }
 
 } // namespace korvex::charts

@@ -7,6 +7,7 @@
 // rectangle's extent (in decades on a logarithmic axis) and cut toward zero.
 
 #include "charts/plot.h"
+#include "core/gfx/dense_trace.h"
 #include "core/gfx/geometry.h"
 #include "core/gfx/pen.h"
 #include "objects/linear_scale.h"
@@ -41,7 +42,8 @@ private:
 };
 
 // Strokes one plot's points with its pen (solid, LineWidth, Color): style 1 draws a line from
-// each point to the minimum edge, any other style joins the points.
+// each point to the minimum edge, any other style joins the points (points that share a pixel
+// column cost one run, not one line each).
 class TraceStroke {
 public:
     // `minimumEdge` is the row that stands for the Y axis minimum (rect.bottom, or rect.top on
@@ -59,7 +61,7 @@ private:
     gfx::Pen previousPen_;
     int minimumEdge_;
     bool linesToMinimum_;
-    bool first_ = true;
+    gfx::DenseTrace line_;
 };
 
 } // namespace korvex::charts

@@ -1,6 +1,9 @@
 #include "core/gfx/shape_spans.h"
 
+#include "core/gfx/line_geometry.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -94,24 +97,83 @@ private:
     Kind kind_ = Whole;
 };
 
+template <class T, class Key> [[gnu::noinline]] void sortManyByKey(T* first, T* last, Key key) {
+    std::sort(first, last, [&](const T& l, const T& r) { return key(l) < key(r); });
+}
+
+// Sorts by key: insertion for the few items of a row, else std::sort.
+template <class T, class Key> void sortByKey(T* first, T* last, Key key) {
+    if (last - first > 16) {
+        sortManyByKey(first, last, key);
+        return;
+    }
+    for (T* i = first + (first != last); i < last; ++i)
+        for (T* j = i; j > first && key(*j) < key(*(j - 1)); --j)
+            std::swap(*j, *(j - 1));
+}
+
+struct EdgeCrossing {
+    double x;
+    int dir;
+};
+
+// Calls emit(x0, x1) for the runs of row y inside the polygon by the fill rule, cut to `within`
+// (left and right). `scratch` holds room for one crossing per edge.
+template <class Emit>
+void polygonRow(std::span<const Point> points, int y, int fillMode, const Rect& within,
+                EdgeCrossing* scratch, Emit&& emit) {
+    const double yc = y + 0.5;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point a = points[i], b = points[(i + 1) % points.size()];
+        if (a.y == b.y) continue;
+        const bool down = b.y > a.y;
+        const double y0 = down ? a.y : b.y, y1 = down ? b.y : a.y;
+        if (yc < y0 || yc >= y1) continue;
+        const double x = a.x + (yc - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y);
+        scratch[n++] = {x, down ? 1 : -1};
+    }
+    sortByKey(scratch, scratch + n, [](const EdgeCrossing& c) { return c.x; });
+    int winding = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        winding += scratch[i].dir;
+        const bool inside = fillMode == WINDING ? winding != 0 : (i % 2) == 0;
+        if (!inside) continue;
+        const int x0 = static_cast<int>(std::clamp(std::ceil(scratch[i].x - 0.5),
+                                                   double(within.left), double(within.right)));
+        const int x1 = static_cast<int>(std::clamp(std::ceil(scratch[i + 1].x - 0.5),
+                                                   double(within.left), double(within.right)));
+        if (x1 > x0) emit(x0, x1);
+    }
+}
+
 } // namespace
+
+EllipseRows::EllipseRows(const Rect& box)
+    : left_(box.left), right_(box.right), rx_(box.width() / 2.0), ry_(box.height() / 2.0),
+      cx_((box.left + box.right) / 2.0), cy_((box.top + box.bottom) / 2.0) {}
+
+bool EllipseRows::row(int y, int& x0, int& x1) const {
+    const double dy = (y + 0.5 - cy_) / ry_;
+    const double q = 1.0 - dy * dy;
+    if (q <= 0) return false;
+    const double hw = rx_ * std::sqrt(q);
+    x0 = static_cast<int>(std::ceil(cx_ - hw - 0.5 - 1e-9));
+    x1 = left_ + right_ - x0; // mirror image of x0
+    return true;
+}
 
 Region ellipseArea(const Rect& boxIn, const Rect& within) {
     const Rect box = normalised(boxIn);
     if (box.empty()) return Region();
     const int rowFrom = std::max(box.top, within.top), rowTo = std::min(box.bottom, within.bottom);
-    const double rx = box.width() / 2.0, ry = box.height() / 2.0;
-    const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
-    SpanList spans;
     if (rowTo <= rowFrom) return Region();
+    const EllipseRows rows(box);
+    SpanList spans;
     spans.reserve(static_cast<std::size_t>(rowTo - rowFrom));
     for (int y = rowFrom; y < rowTo; ++y) {
-        const double dy = (y + 0.5 - cy) / ry;
-        const double q = 1.0 - dy * dy;
-        if (q <= 0) continue;
-        const double hw = rx * std::sqrt(q);
-        const int x0 = static_cast<int>(std::ceil(cx - hw - 0.5 - 1e-9));
-        const int x1 = box.left + box.right - x0; // mirror image of x0
+        int x0, x1;
+        if (!rows.row(y, x0, x1)) continue;
         const int l = std::max(x0, within.left), r = std::min(x1, within.right);
         if (r > l) spans.push_back({y, l, r});
     }
@@ -137,38 +199,11 @@ Region polygonArea(std::span<const Point> points, int fillMode, const Rect& with
     }
     top = std::max(top, within.top);
     bottom = std::min(bottom, within.bottom);
-    struct Crossing {
-        double x;
-        int dir;
-    };
-    std::vector<Crossing> crossings;
+    std::vector<EdgeCrossing> crossings(points.size());
     SpanList spans;
-    for (int y = top; y < bottom; ++y) {
-        const double yc = y + 0.5;
-        crossings.clear();
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const Point a = points[i], b = points[(i + 1) % points.size()];
-            if (a.y == b.y) continue;
-            const bool down = b.y > a.y;
-            const double y0 = down ? a.y : b.y, y1 = down ? b.y : a.y;
-            if (yc < y0 || yc >= y1) continue;
-            const double x = a.x + (yc - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y);
-            crossings.push_back({x, down ? 1 : -1});
-        }
-        std::sort(crossings.begin(), crossings.end(),
-                  [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
-        int winding = 0;
-        for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
-            winding += crossings[i].dir;
-            const bool inside = fillMode == WINDING ? winding != 0 : (i % 2) == 0;
-            if (!inside) continue;
-            const int x0 = static_cast<int>(std::clamp(std::ceil(crossings[i].x - 0.5),
-                                                       double(within.left), double(within.right)));
-            const int x1 = static_cast<int>(std::clamp(std::ceil(crossings[i + 1].x - 0.5),
-                                                       double(within.left), double(within.right)));
-            if (x1 > x0) spans.push_back({y, x0, x1});
-        }
-    }
+    for (int y = top; y < bottom; ++y)
+        polygonRow(points, y, fillMode, within, crossings.data(),
+                   [&](int x0, int x1) { spans.push_back({y, x0, x1}); });
     return Region::fromSpans(std::move(spans));
 }
 
@@ -184,44 +219,84 @@ Region sectorOf(const Region& area, Point c2, Point start, Point end) {
 }
 
 void linePixels(Point from, Point to, std::vector<Point>& out) {
-    const int dx = std::abs(to.x - from.x), dy = -std::abs(to.y - from.y);
-    const int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
-    int err = dx + dy;
-    Point p = from;
-    while (p != to) {
-        out.push_back(p);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            p.x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            p.y += sy;
-        }
-    }
+    walkLine(from, to, [&](Point p) { out.push_back(p); });
 }
 
-Region wideLine(Point from, Point to, int width, const Rect& within) {
+namespace {
+
+Rect roundCap(Point centre, int width) {
     const int half = width / 2;
-    const Rect capFrom{from.x - half, from.y - half, from.x - half + width, from.y - half + width};
-    const Rect capTo{to.x - half, to.y - half, to.x - half + width, to.y - half + width};
-    Region r = ellipseArea(capFrom, within).unite(ellipseArea(capTo, within));
+    return {centre.x - half, centre.y - half, centre.x - half + width, centre.y - half + width};
+}
+
+// The body of a wide line between its caps; false for a zero-length line (caps only).
+bool wideLineBody(Point from, Point to, int width, Point quad[4]) {
     const double dx = to.x - from.x, dy = to.y - from.y;
     const double len = std::hypot(dx, dy);
-    if (len > 0) {
-        // Offsets are taken about pixel centres so that the body matches the round caps.
-        const double nx = -dy / len * width / 2.0, ny = dx / len * width / 2.0;
-        const double ox = (width % 2) ? 0.0 : -0.5, oy = ox;
-        auto pt = [&](double x, double y) {
-            return Point{static_cast<int>(std::lround(x + 0.5 + ox)),
-                         static_cast<int>(std::lround(y + 0.5 + oy))};
-        };
-        const Point quad[4] = {pt(from.x + nx, from.y + ny), pt(to.x + nx, to.y + ny),
-                               pt(to.x - nx, to.y - ny), pt(from.x - nx, from.y - ny)};
-        r = r.unite(polygonArea(quad, WINDING, within));
-    }
+    if (!(len > 0)) return false;
+    // Offsets are taken about pixel centres so that the body matches the round caps.
+    const double nx = -dy / len * width / 2.0, ny = dx / len * width / 2.0;
+    const double ox = (width % 2) ? 0.0 : -0.5, oy = ox;
+    auto pt = [&](double x, double y) {
+        return Point{static_cast<int>(std::lround(x + 0.5 + ox)),
+                     static_cast<int>(std::lround(y + 0.5 + oy))};
+    };
+    quad[0] = pt(from.x + nx, from.y + ny);
+    quad[1] = pt(to.x + nx, to.y + ny);
+    quad[2] = pt(to.x - nx, to.y - ny);
+    quad[3] = pt(from.x - nx, from.y - ny);
+    return true;
+}
+
+} // namespace
+
+Region wideLine(Point from, Point to, int width, const Rect& within) {
+    Region r = ellipseArea(roundCap(from, width), within)
+                   .unite(ellipseArea(roundCap(to, width), within));
+    Point quad[4];
+    if (wideLineBody(from, to, width, quad)) r = r.unite(polygonArea(quad, WINDING, within));
     return r;
+}
+
+WideLineRows::WideLineRows(Point from, Point to, int width, const Rect& within)
+    : capFrom_(roundCap(from, width)), capTo_(roundCap(to, width)), rowsFrom_(capFrom_),
+      rowsTo_(capTo_), hasBody_(wideLineBody(from, to, width, quad_)), within_(within) {
+    top_ = std::min(capFrom_.top, capTo_.top);
+    bottom_ = std::max(capFrom_.bottom, capTo_.bottom);
+    if (hasBody_)
+        for (const Point& p : quad_) {
+            top_ = std::min(top_, p.y);
+            bottom_ = std::max(bottom_, p.y);
+        }
+    top_ = std::max(top_, within.top);
+    bottom_ = std::min(bottom_, within.bottom);
+}
+
+int WideLineRows::row(int y, Span out[kMaxRuns]) const {
+    std::array<Span, 4> runs;
+    int n = 0;
+    const auto add = [&](int x0, int x1) {
+        x0 = std::max(x0, within_.left);
+        x1 = std::min(x1, within_.right);
+        if (x1 > x0) runs[static_cast<std::size_t>(n++)] = {y, x0, x1};
+    };
+    int x0, x1;
+    if (y >= capFrom_.top && y < capFrom_.bottom && rowsFrom_.row(y, x0, x1)) add(x0, x1);
+    if (y >= capTo_.top && y < capTo_.bottom && rowsTo_.row(y, x0, x1)) add(x0, x1);
+    if (hasBody_) {
+        EdgeCrossing scratch[4];
+        polygonRow(quad_, y, WINDING, within_, scratch, add);
+    }
+    sortByKey(runs.data(), runs.data() + n, [](const Span& r) { return r.x0; });
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const Span& s = runs[static_cast<std::size_t>(i)];
+        if (count > 0 && out[count - 1].x1 >= s.x0)
+            out[count - 1].x1 = std::max(out[count - 1].x1, s.x1);
+        else
+            out[count++] = s;
+    }
+    return count;
 }
 
 Point pointOnEllipse(const Rect& boxIn, Point towards) {

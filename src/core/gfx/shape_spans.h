@@ -14,6 +14,19 @@ namespace korvex::gfx {
 // cost no more than the pixels that can be seen.
 constexpr Rect kUnbounded{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28};
 
+// The rows of the ellipse inscribed in a (normalised, non-empty) box, one at a time.
+class EllipseRows {
+public:
+    explicit EllipseRows(const Rect& box);
+    // The run [x0, x1) of row y inside the ellipse (not cut to anything); false when the row
+    // misses it.
+    bool row(int y, int& x0, int& x1) const;
+
+private:
+    int left_, right_;
+    double rx_, ry_, cx_, cy_;
+};
+
 // Interior of the ellipse inscribed in `box`.
 Region ellipseArea(const Rect& box, const Rect& within = kUnbounded);
 // The band of width `thickness` along the inside of the ellipse inscribed in `box`.
@@ -37,6 +50,25 @@ constexpr Point doubledCentre(const Rect& box) {
 void linePixels(Point from, Point to, std::vector<Point>& out);
 // A line of `width` pixels from `from` to `to` with round ends.
 Region wideLine(Point from, Point to, int width, const Rect& within = kUnbounded);
+// The pixels of wideLine() row by row, without building a region: each row's runs sorted and
+// disjoint, cut to `within`.
+class WideLineRows {
+public:
+    static constexpr int kMaxRuns = 4;
+    WideLineRows(Point from, Point to, int width, const Rect& within = kUnbounded);
+    int top() const { return top_; }
+    int bottom() const { return bottom_; }
+    // Writes the runs of row y into `out` and returns how many there are.
+    int row(int y, Span out[kMaxRuns]) const;
+
+private:
+    Rect capFrom_, capTo_;
+    EllipseRows rowsFrom_, rowsTo_;
+    Point quad_[4];
+    bool hasBody_;
+    Rect within_;
+    int top_ = 0, bottom_ = 0;
+};
 // Where the ray from the centre of `box` towards `towards` meets the ellipse inscribed in box.
 Point pointOnEllipse(const Rect& box, Point towards);
 

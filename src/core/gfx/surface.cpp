@@ -37,6 +37,7 @@ Bitmap* Surface::selectBitmap(Bitmap* bitmap) {
     Bitmap* previous = bitmap_;
     bitmap_ = bitmap;
     state_.clip.reset();
+    clipChanged();
     return previous;
 }
 
@@ -133,21 +134,34 @@ bool Surface::restore(int level) {
 RegionKind Surface::selectClipRegion(const Region* region) {
     if (!region) {
         state_.clip.reset();
+        clipChanged();
         return SIMPLEREGION;
     }
     state_.clip = *region;
-    return state_.clip->kind();
+    return clipChanged();
 }
 
 RegionKind Surface::excludeClipRect(const Rect& rect) {
     const Region current = effectiveClip();
     state_.clip = current.subtract(Region::rect(rect.intersect(localBounds())));
-    return state_.clip->kind();
+    return clipChanged();
 }
 
 RegionKind Surface::intersectClipRect(const Rect& rect) {
     state_.clip = effectiveClip().intersect(rect);
-    return state_.clip->kind();
+    return clipChanged();
+}
+
+RegionKind Surface::clipChanged() {
+    if (!state_.clip) {
+        state_.clipIsRect = true;
+        state_.clipRect = kNoClip;
+        return SIMPLEREGION;
+    }
+    const RegionKind kind = state_.clip->kind();
+    state_.clipIsRect = kind != COMPLEXREGION;
+    state_.clipRect = state_.clip->boundingBox();
+    return kind;
 }
 
 Region Surface::effectiveClip() const {
@@ -162,32 +176,6 @@ Rect Surface::clipBox() const {
 }
 
 // --- the painter ---
-
-namespace {
-
-void fillRun(Pixel* p, int n, Pixel colour, int rop) {
-    switch (rop) {
-    case R2_NOT:
-        for (int i = 0; i < n; ++i)
-            p[i] ^= 0x00ffffffu;
-        break;
-    case R2_XORPEN:
-        for (int i = 0; i < n; ++i)
-            p[i] ^= (colour & 0x00ffffffu);
-        break;
-    case R2_BLACK:
-        fillPixels(p, static_cast<std::size_t>(n), 0xff000000u);
-        break;
-    case R2_WHITE:
-        fillPixels(p, static_cast<std::size_t>(n), 0xffffffffu);
-        break;
-    default:
-        fillPixels(p, static_cast<std::size_t>(n), colour);
-        break;
-    }
-}
-
-} // namespace
 
 void Surface::paintClippedSpans(const SpanList& spans, Color color, int rop) {
     if (!bitmap_) return;

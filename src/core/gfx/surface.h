@@ -1,7 +1,8 @@
 #pragma once
 // A drawing surface (device context) over a 32-bit bitmap: selected pen, brush and font, text
 // colours and modes, raster operation, polygon fill mode, current position and a clip region.
-// Every operation turns its shape into a region, clips it, and paints its spans.
+// Every operation turns its shape into spans, clips them, and paints them; a line segment is
+// painted straight into the bitmap, pixel run by pixel run.
 //
 // Coordinates are integer pixels, y downward, right and bottom edges exclusive. A surface may
 // view a part of its bitmap (a window's client area): coordinates are then relative to the
@@ -182,7 +183,11 @@ private:
         unsigned textAlign = TA_LEFT | TA_TOP;
         Point position;
         std::optional<Region> clip;
+        // The clip's shape, kept for the line painter: a rectangle (or none) and its box.
+        bool clipIsRect = true;
+        Rect clipRect = kNoClip;
     };
+    static constexpr Rect kNoClip{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 
     Surface(SurfaceKind kind, Bitmap* bitmap, const Rect& viewport);
 
@@ -199,6 +204,19 @@ private:
     // Interior with the brush, then the outline with the pen, each pixel painted once.
     void paintShape(const Region& interior, const Stroke& outline);
     Rect localBounds() const;
+    RegionKind clipChanged(); // after every change of state_.clip
+
+    // The direct line painter: one segment of the selected pen, straight into the bitmap.
+    struct LineClip {
+        Rect box;                      // the surface bounds within the clip's box
+        const Region* region;          // the clip when it is not a rectangle
+        bool empty() const { return box.empty(); }
+    };
+    LineClip lineClip() const;
+    void paintLineRun(const LineClip& clip, int y, int x0, int x1, Pixel colour, int rop);
+    void paintLineColumn(const LineClip& clip, int x, int y0, int y1, Pixel colour, int rop);
+    void drawThinSegment(Point from, Point to);
+    void drawWideSegment(Point from, Point to);
     template <class Fn>
     void forEachClippedRun(int y, int x0, int x1, const Region* clip, Fn&& fn) const;
     void paintArea(const Region& area, Color color, int rop);

@@ -29,6 +29,29 @@ inline void fillPixels(Pixel* p, std::size_t n, Pixel colour) {
     }
 }
 
+// Paints n pixels by a raster operation in `colour`.
+inline void fillRun(Pixel* p, int n, Pixel colour, int rop) {
+    switch (rop) {
+    case R2_NOT:
+        for (int i = 0; i < n; ++i)
+            p[i] ^= 0x00ffffffu;
+        break;
+    case R2_XORPEN:
+        for (int i = 0; i < n; ++i)
+            p[i] ^= (colour & 0x00ffffffu);
+        break;
+    case R2_BLACK:
+        fillPixels(p, static_cast<std::size_t>(n), 0xff000000u);
+        break;
+    case R2_WHITE:
+        fillPixels(p, static_cast<std::size_t>(n), 0xffffffffu);
+        break;
+    default:
+        fillPixels(p, static_cast<std::size_t>(n), colour);
+        break;
+    }
+}
+
 template <class Fn>
 void Surface::forEachClippedRun(int y, int x0, int x1, const Region* clip, Fn&& fn) const {
     const Rect bounds = localBounds();

@@ -1,37 +1,17 @@
-// Shapes, lines and regions on a surface: each becomes an interior and an outline region,
-// painted once per pixel by the painter.
+// Shapes, paths and regions on a surface: each becomes an interior and an outline region,
+// painted once per pixel by the painter. (Single line segments go by surface_lines.cpp.)
 
+#include "core/gfx/line_geometry.h"
 #include "core/gfx/shape_spans.h"
 #include "core/gfx/surface.h"
 #include "core/gfx/surface_runs.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <utility>
 
 namespace korvex::gfx {
 namespace {
-
-// On/off run lengths of the cosmetic pen styles.
-std::span<const int> dashPattern(int style) {
-    static constexpr std::array<int, 2> dash{18, 6};
-    static constexpr std::array<int, 2> dot{3, 3};
-    static constexpr std::array<int, 4> dashDot{9, 6, 3, 6};
-    static constexpr std::array<int, 6> dashDotDot{9, 3, 3, 3, 3, 3};
-    switch (style) {
-    case PS_DASH:
-        return dash;
-    case PS_DOT:
-        return dot;
-    case PS_DASHDOT:
-        return dashDot;
-    case PS_DASHDOTDOT:
-        return dashDotDot;
-    default:
-        return {};
-    }
-}
 
 Rect normalised(const Rect& r) {
     return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
@@ -50,39 +30,6 @@ Region pixelsToRegion(const std::vector<Point>& pixels) {
     for (const Point& p : pixels)
         spans.push_back({p.y, p.x, p.x + 1});
     return Region::fromSpans(std::move(spans));
-}
-
-// Cuts the segment to `box` where an end lies outside it, so that a line with far-away ends
-// walks only the pixels near the surface. False when nothing of it is inside.
-bool clipSegment(Point& a, Point& b, const Rect& box) {
-    if (box.contains(a) && box.contains(b)) return true;
-    double t0 = 0, t1 = 1;
-    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {double(a.x) - box.left, double(box.right - 1) - a.x, double(a.y) - box.top,
-                         double(box.bottom - 1) - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
-    const Point na{static_cast<int>(std::lround(a.x + t0 * dx)),
-                   static_cast<int>(std::lround(a.y + t0 * dy))};
-    // A cut end moves one pixel past the box so that the last pixel inside is still drawn.
-    const Point nb = t1 < 1
-                         ? Point{static_cast<int>(std::lround(a.x + t1 * dx + (dx > 0) - (dx < 0))),
-                                 static_cast<int>(std::lround(a.y + t1 * dy + (dy > 0) - (dy < 0)))}
-                         : b;
-    a = na;
-    b = nb;
-    return true;
 }
 
 } // namespace
@@ -273,9 +220,12 @@ Point Surface::moveTo(int x, int y) {
 
 bool Surface::lineTo(int x, int y) {
     if (!bitmap_) return false;
-    const Point points[2] = {state_.position, {x, y}};
-    paintStroke(strokeOfPath(points, false));
-    state_.position = {x, y};
+    const Point from = std::exchange(state_.position, Point{x, y});
+    if (state_.pen.isNull()) return true;
+    if (state_.pen.effectiveWidth() > 1)
+        drawWideSegment(from, {x, y});
+    else
+        drawThinSegment(from, {x, y});
     return true;
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+// A connected line through points given one at a time: the pixels of MoveTo(first point) and
+// LineTo(each next point), drawn with the surface's pen and raster operation.
+//
+// Where that gives the same pixels, the points that follow each other in one pixel column are
+// drawn as one vertical run from their lowest to their highest row: with a solid one-pixel pen
+// and a raster operation that paints a pixel the same however often it is drawn (copy, black,
+// white). The lines into and out of the column are drawn as they are. Any other pen or raster
+// operation draws every segment.
+
+#include "core/gfx/geometry.h"
+
+namespace korvex::gfx {
+
+class Surface;
+
+class DenseTrace {
+public:
+    explicit DenseTrace(Surface& surface);
+    ~DenseTrace() { finish(); }
+    DenseTrace(const DenseTrace&) = delete;
+    DenseTrace& operator=(const DenseTrace&) = delete;
+
+    void add(Point p);
+    // Draws what is still pending and leaves the current position at the last point.
+    void finish();
+
+private:
+    void fillColumn(int top, int bottom) const; // rows [top, bottom] of the current column
+
+    Surface& surface_;
+    bool collapse_;
+    bool started_ = false;
+    Point last_;     // the newest point
+    Point previous_; // the one before it, when it is in the same column
+    int count_ = 0;  // points in the current column (x = last_.x)
+    int low_ = 0, high_ = 0;          // rows of those points
+    int lowBefore_ = 0, highBefore_ = 0; // rows of all of them but the newest
+};
+
+} // namespace korvex::gfx
