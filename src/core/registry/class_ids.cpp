@@ -23,6 +23,7 @@ constexpr std::array kClassIds = std::to_array<FixedClassId>({
     {"KORVEX.FIRFilterCtrl", Guid::fromString("{732A747F-0DA8-4750-A490-3C7AF9052536}")},
     {"KVX.FFTCtrl.1", Guid::fromString("{0A2C2F29-E017-4E16-B703-8A92E887B383}")},
     {"KVX.StatisticsCtrl.1", Guid::fromString("{2A97D99E-AE20-4F77-8FB1-58999AD31DE7}")},
+    {"KORVEX.SignalGeneratorCtrl", Guid::fromString("{4C1E7A52-9B3D-4F86-A0E5-7D2C9B61F3A8}")},
 });
 
 } // namespace
