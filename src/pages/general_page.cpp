@@ -35,11 +35,9 @@ void CPropPageGeneral::onLoad() {
 
 bool CPropPageGeneral::onApply() {
     Dispatch& control = *firstObject();
-    control.put(control::DISPID_FORECOLOR, fontOf(kIdFont).color);
-    // The edited font goes back as a font object of its own, as the control clones it.
-    auto edited = automation::makeRef<automation::FontObject>();
-    storeFont(kIdFont, *edited);
-    control.put(control::DISPID_FONT, Ref<Dispatch>(edited));
+    control.put(control::DISPID_FORECOLOR, fontColorOf(kIdFont));
+    // The edited clone goes back as a font object; the control takes a copy of it.
+    control.put(control::DISPID_FONT, Ref<Dispatch>(fontOf(kIdFont)));
     control.put(control::DISPID_BACKCOLOR, colorOf(kIdBackground));
     return true;
 }

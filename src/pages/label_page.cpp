@@ -62,7 +62,7 @@ bool CLabelPropPage::onApply() {
     const auto& rows = field(kIdLabelList).rows;
     for (std::size_t row = 0; row < rows.size() && row < editedRows_.size(); ++row)
         if (editedRows_[row]) tick->call(kSetLabel, static_cast<std::int16_t>(row), rows[row][0]);
-    tick->put(kLabelColor, fontOf(kIdLabelFont).color);
+    tick->put(kLabelColor, fontColorOf(kIdLabelFont));
     storeFont(kIdLabelFont, *subObject(*tick, kLabelFont));
     tick->put(kLabelUnit, field(kIdUnit).text);
     tick->put(kLabelPrecision, static_cast<std::int16_t>(*precision));

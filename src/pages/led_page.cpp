@@ -51,7 +51,7 @@ bool CLedPropPage::onApply() {
         Ref<Dispatch> label = subObject(control, labelId);
         label->put(kLabelText, field(textId).text);
         storeFont(fontId, *subObject(*label, kLabelFont));
-        label->put(kLabelColor, fontOf(fontId).color);
+        label->put(kLabelColor, fontColorOf(fontId));
     };
     storeLabel(kOnLabel, kIdOnLabel, kIdOnFont);
     storeLabel(kOffLabel, kIdOffLabel, kIdOffFont);

@@ -2,10 +2,10 @@
 
 #include "core/automation/convert.h"
 #include "core/automation/error.h"
-#include "core/automation/font.h"
 #include "core/gfx/system_colors.h"
 #include "resources/string_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -309,50 +309,96 @@ void PropertyPage::openColorDialog(int id) {
     }
 }
 
-void PropertyPage::loadFont(int id, Dispatch* fontObject, gfx::OleColor color) {
-    FontChoice choice;
-    if (fontObject != nullptr) {
-        gfx::LogFont& lf = choice.logFont;
-        lf.faceName = fontObject->get(automation::DISPID_FONT_NAME).bstr();
-        lf.height = gfx::logFontHeightFromPoints(
-            automation::toDouble(fontObject->get(automation::DISPID_FONT_SIZE)).value_or(8.0));
-        lf.weight =
-            automation::toShort(fontObject->get(automation::DISPID_FONT_WEIGHT)).value_or(400);
-        lf.italic =
-            automation::toBool(fontObject->get(automation::DISPID_FONT_ITALIC)).value_or(false);
-        lf.underline =
-            automation::toBool(fontObject->get(automation::DISPID_FONT_UNDER)).value_or(false);
-        lf.strikeOut =
-            automation::toBool(fontObject->get(automation::DISPID_FONT_STRIKE)).value_or(false);
-        lf.charSet =
-            automation::toShort(fontObject->get(automation::DISPID_FONT_CHARSET)).value_or(0);
-    }
-    choice.color = gfx::translateColor(color);
-    fonts_[id] = std::move(choice);
+namespace {
+
+// A font object's font read through its members, so any object with the font members serves.
+gfx::FontDescription readFont(Dispatch& font) {
+    if (const auto* own = dynamic_cast<const automation::FontObject*>(&font))
+        return own->description();
+    gfx::FontDescription d;
+    d.name = automation::toText(font.get(automation::DISPID_FONT_NAME)).value_or(d.name);
+    const double size =
+        automation::toDouble(font.get(automation::DISPID_FONT_SIZE)).value_or(d.sizePoints);
+    if (std::isfinite(size) && size > 0) d.sizePoints = size;
+    d.weight = automation::toShort(font.get(automation::DISPID_FONT_WEIGHT)).value_or(d.weight);
+    d.italic = automation::toBool(font.get(automation::DISPID_FONT_ITALIC)).value_or(false);
+    d.underline = automation::toBool(font.get(automation::DISPID_FONT_UNDER)).value_or(false);
+    d.strikethrough =
+        automation::toBool(font.get(automation::DISPID_FONT_STRIKE)).value_or(false);
+    d.charset = automation::toShort(font.get(automation::DISPID_FONT_CHARSET)).value_or(0);
+    return d;
 }
 
-const FontChoice& PropertyPage::fontOf(int id) const {
-    static const FontChoice none;
+gfx::LogFont logFontOf(const gfx::FontDescription& d) {
+    gfx::LogFont lf;
+    lf.faceName = d.name;
+    lf.height = gfx::logFontHeightFromPoints(d.sizePoints);
+    lf.weight = d.weight;
+    lf.italic = d.italic;
+    lf.underline = d.underline;
+    lf.strikeOut = d.strikethrough;
+    lf.charSet = d.charset;
+    return lf;
+}
+
+// The dialog's answer applied to the font it was opened on. The dialog works in whole pixels:
+// a height the font already has keeps its exact point size (8 pt stays 8, not 8.25).
+gfx::FontDescription chosenFont(const gfx::FontDescription& before, const gfx::LogFont& lf) {
+    gfx::FontDescription d = before;
+    if (!lf.faceName.empty()) d.name = lf.faceName;
+    if (lf.height != 0 && lf.height != gfx::logFontHeightFromPoints(before.sizePoints))
+        d.sizePoints = gfx::pointsFromLogFontHeight(lf.height);
+    d.weight = static_cast<short>(std::clamp(lf.weight, 0, 1000));
+    d.italic = lf.italic;
+    d.underline = lf.underline;
+    d.strikethrough = lf.strikeOut;
+    d.charset = static_cast<short>(lf.charSet);
+    return d;
+}
+
+} // namespace
+
+void PropertyPage::loadFont(int id, Dispatch* fontObject, gfx::OleColor color) {
+    EditedFont edit;
+    edit.clone = automation::makeRef<automation::FontObject>(
+        fontObject != nullptr ? readFont(*fontObject) : gfx::FontDescription{});
+    edit.color = gfx::translateColor(color);
+    fonts_[id] = std::move(edit);
+}
+
+const PropertyPage::EditedFont& PropertyPage::editedFont(int id) const {
+    static const EditedFont none{automation::makeRef<automation::FontObject>(), 0};
     auto it = fonts_.find(id);
     return it == fonts_.end() ? none : it->second;
 }
 
+Ref<automation::FontObject> PropertyPage::fontOf(int id) const {
+    return editedFont(id).clone;
+}
+
+gfx::Color PropertyPage::fontColorOf(int id) const {
+    return editedFont(id).color;
+}
+
 void PropertyPage::storeFont(int id, Dispatch& fontObject) const {
-    const gfx::LogFont& lf = fontOf(id).logFont;
-    fontObject.put(automation::DISPID_FONT_ITALIC, lf.italic);
-    fontObject.put(automation::DISPID_FONT_UNDER, lf.underline);
-    fontObject.put(automation::DISPID_FONT_STRIKE, lf.strikeOut);
-    fontObject.put(automation::DISPID_FONT_CHARSET, static_cast<std::int16_t>(lf.charSet));
-    fontObject.put(automation::DISPID_FONT_WEIGHT, static_cast<std::int16_t>(lf.weight));
-    fontObject.put(automation::DISPID_FONT_SIZE,
-                   std::abs(lf.height) * 72.0 / static_cast<double>(gfx::kDeviceDpi));
-    fontObject.put(automation::DISPID_FONT_NAME, lf.faceName);
+    const gfx::FontDescription& d = editedFont(id).clone->description();
+    fontObject.put(automation::DISPID_FONT_ITALIC, d.italic);
+    fontObject.put(automation::DISPID_FONT_UNDER, d.underline);
+    fontObject.put(automation::DISPID_FONT_STRIKE, d.strikethrough);
+    fontObject.put(automation::DISPID_FONT_CHARSET, static_cast<std::int16_t>(d.charset));
+    fontObject.put(automation::DISPID_FONT_WEIGHT, static_cast<std::int16_t>(d.weight));
+    fontObject.put(automation::DISPID_FONT_SIZE, d.sizePoints);
+    fontObject.put(automation::DISPID_FONT_NAME, d.name);
 }
 
 void PropertyPage::openFontDialog(int id) {
-    if (site_ == nullptr) return;
-    if (std::optional<FontChoice> chosen = site_->chooseFont(fontOf(id))) {
-        fonts_[id] = std::move(*chosen);
+    auto it = fonts_.find(id);
+    if (site_ == nullptr || it == fonts_.end()) return;
+    EditedFont& edit = it->second;
+    const FontChoice initial{logFontOf(edit.clone->description()), edit.color};
+    if (std::optional<FontChoice> chosen = site_->chooseFont(initial)) {
+        edit.clone->setDescription(chosenFont(edit.clone->description(), chosen->logFont));
+        edit.color = chosen->color;
         fieldRef(id).changed = true;
         modified_ = true;
     }

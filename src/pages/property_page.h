@@ -12,6 +12,7 @@
 // object and its sub-objects through their dispatch interfaces.
 
 #include "core/automation/dispatch.h"
+#include "core/automation/font.h"
 #include "core/gfx/color.h"
 #include "pages/page_field.h"
 #include "pages/page_messages.h"
@@ -120,11 +121,15 @@ protected:
     void loadColor(int id, gfx::OleColor color);
     gfx::Color colorOf(int id) const { return field(id).color; }
 
-    // Font buttons: the font object's font and the colour that goes with it.
+    // Font buttons edit a clone of the font object (read through its members) and the colour
+    // that goes with it; the font dialog opens on the clone and its answer goes into it, so a
+    // font the user leaves alone is written back exactly as it was read.
     void loadFont(int id, Dispatch* fontObject, gfx::OleColor color);
-    const FontChoice& fontOf(int id) const;
-    // Writes the chosen font into `fontObject` (italic, underline, strikethrough, charset,
-    // weight, size, name).
+    // The edited clone (a font object of its own, never one of the controls').
+    Ref<automation::FontObject> fontOf(int id) const;
+    gfx::Color fontColorOf(int id) const;
+    // Writes the clone into `fontObject` (italic, underline, strikethrough, charset, weight,
+    // size, name).
     void storeFont(int id, Dispatch& fontObject) const;
 
     // By-name bindings to all selected objects. A list binding stores the selected entry's data.
@@ -152,7 +157,13 @@ private:
     gfx::Size dialogSize_;
     std::vector<PageField> fields_;
     std::vector<Binding> bindings_;
-    std::map<int, FontChoice> fonts_;
+    struct EditedFont {
+        Ref<automation::FontObject> clone;
+        gfx::Color color = 0;
+    };
+    const EditedFont& editedFont(int id) const;
+
+    std::map<int, EditedFont> fonts_;
     std::vector<Ref<Dispatch>> objects_;
     PageSite* site_ = nullptr;
     bool active_ = false;
