@@ -1,5 +1,6 @@
 #include "pages/page_renderer.h"
 
+#include "core/gfx/font.h"
 #include "core/gfx/system_colors.h"
 #include "pages/property_frame.h"
 #include "pages/property_page.h"
@@ -14,6 +15,14 @@ namespace {
 
 constexpr int kBaseX = 6;
 constexpr int kBaseY = 13;
+constexpr int kGroupTextHeight = 13;
+constexpr int kCheckBoxSide = 13;
+
+// The colour swatch in the right part of a colour button.
+Rect swatchOf(const Rect& button) {
+    const int side = button.height() - 8;
+    return Rect{button.right - 4 - side * 2, button.top + 4, button.right - 4, button.bottom - 4};
+}
 
 Brush brushOf(int index) {
     return createSolidBrush(sysColor(index));
@@ -50,8 +59,8 @@ void drawStyledLine(Surface& s, const Rect& r, int style) {
 }
 
 void drawCheck(Surface& s, const PageField& f, const Rect& r) {
-    Rect box{r.left, r.top + (r.height() - 13) / 2, r.left + 13,
-             r.top + (r.height() - 13) / 2 + 13};
+    const int top = r.top + (r.height() - kCheckBoxSide) / 2;
+    Rect box{r.left, top, r.left + kCheckBoxSide, top + kCheckBoxSide};
     drawWell(s, box, f.enabled);
     if (f.checked || f.indeterminate) {
         s.selectPen(
@@ -60,8 +69,8 @@ void drawCheck(Surface& s, const PageField& f, const Rect& r) {
         s.lineTo(box.left + 5, box.top + 9);
         s.lineTo(box.left + 10, box.top + 3);
     }
-    drawLabel(s, f.caption, Rect{box.right + 4, r.top, r.right, r.bottom},
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE, f.enabled);
+    const CaptionPlace place = captionPlace(f, r);
+    drawLabel(s, f.caption, place.box, place.flags, f.enabled);
 }
 
 void drawButtonFace(Surface& s, const Rect& r) {
@@ -71,10 +80,9 @@ void drawButtonFace(Surface& s, const Rect& r) {
 
 void drawColorButton(Surface& s, const PageField& f, const Rect& r) {
     drawButtonFace(s, r);
-    const int swatchSide = r.height() - 8;
-    Rect swatch{r.right - 4 - swatchSide * 2, r.top + 4, r.right - 4, r.bottom - 4};
-    drawLabel(s, f.caption, Rect{r.left + 2, r.top, swatch.left - 2, r.bottom},
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE, f.enabled);
+    const Rect swatch = swatchOf(r);
+    const CaptionPlace place = captionPlace(f, r);
+    drawLabel(s, f.caption, place.box, place.flags, f.enabled);
     s.fillRect(swatch, createSolidBrush(f.color));
     s.drawEdge(swatch, EDGE_SUNKEN, BF_RECT);
 }
@@ -111,17 +119,21 @@ void drawField(Surface& s, const PageField& f, const Rect& r) {
             ? f.entries[static_cast<std::size_t>(f.selection)]
             : std::string();
     switch (f.kind) {
-    case FieldKind::Static:
-        drawLabel(s, f.text, r, DT_LEFT | DT_WORDBREAK, f.enabled);
+    case FieldKind::Static: {
+        const CaptionPlace place = captionPlace(f, r);
+        drawLabel(s, f.text, place.box, place.flags, f.enabled);
         break;
+    }
     case FieldKind::Group: {
-        const int textHeight = 13;
-        s.drawEdge(Rect{r.left, r.top + textHeight / 2, r.right, r.bottom}, EDGE_ETCHED, BF_RECT);
-        Rect caption{r.left + 6, r.top, r.left + 6, r.top + textHeight};
-        s.drawText(f.text, caption, DT_CALCRECT | DT_SINGLELINE);
-        caption.right += 4;
-        s.fillRect(caption, brushOf(COLOR_BTNFACE));
-        drawLabel(s, f.text, caption.offset(2, 0), DT_LEFT | DT_SINGLELINE, f.enabled);
+        s.drawEdge(Rect{r.left, r.top + kGroupTextHeight / 2, r.right, r.bottom}, EDGE_ETCHED,
+                   BF_RECT);
+        const CaptionPlace place = captionPlace(f, r);
+        Rect caption = place.box;
+        s.drawText(f.text, caption, DT_CALCRECT | place.flags);
+        // The edge stops two pixels either side of the caption.
+        s.fillRect(Rect{caption.left - 2, caption.top, caption.right + 2, caption.bottom},
+                   brushOf(COLOR_BTNFACE));
+        drawLabel(s, f.text, place.box, place.flags, f.enabled);
         break;
     }
     case FieldKind::Edit:
@@ -161,10 +173,12 @@ void drawField(Surface& s, const PageField& f, const Rect& r) {
         break;
     }
     case FieldKind::Button:
-    case FieldKind::FontButton:
+    case FieldKind::FontButton: {
         drawButtonFace(s, r);
-        drawLabel(s, f.caption, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, f.enabled);
+        const CaptionPlace place = captionPlace(f, r);
+        drawLabel(s, f.caption, place.box, place.flags, f.enabled);
         break;
+    }
     case FieldKind::ColorButton:
         drawColorButton(s, f, r);
         break;
@@ -191,6 +205,27 @@ Size dialogToPixels(Size size) {
     return Size{size.cx * kBaseX / 4, size.cy * kBaseY / 8};
 }
 
+CaptionPlace captionPlace(const PageField& f, const Rect& r) {
+    constexpr unsigned kOneLine = DT_VCENTER | DT_SINGLELINE;
+    switch (f.kind) {
+    case FieldKind::Static:
+        return {r, DT_LEFT | DT_WORDBREAK};
+    case FieldKind::Group:
+        return {Rect{r.left + 8, r.top, r.right - 8, r.top + kGroupTextHeight},
+                DT_LEFT | DT_SINGLELINE};
+    case FieldKind::Check:
+        return {Rect{r.left + kCheckBoxSide + 4, r.top, r.right, r.bottom}, DT_LEFT | kOneLine};
+    case FieldKind::Button:
+    case FieldKind::FontButton:
+        return {r.inflate(-3, -2), DT_CENTER | kOneLine};
+    case FieldKind::ColorButton:
+        return {Rect{r.left + 3, r.top + 2, swatchOf(r).left - 2, r.bottom - 2},
+                DT_CENTER | kOneLine};
+    default:
+        return {};
+    }
+}
+
 void drawPage(Surface& surface, const PropertyPage& page, Point origin) {
     const Size size = dialogToPixels(page.dialogSize());
     surface.fillRect(Rect{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy},
@@ -209,44 +244,98 @@ Bitmap renderPage(const PropertyPage& page) {
     return bitmap;
 }
 
-Bitmap renderFrame(const PropertyFrame& frame) {
+FrameLayout frameLayout(const PropertyFrame& frame) {
+    constexpr int kMargin = 8, kTabRow = 20, kTabPadding = 14, kButtonsHeight = 32;
+    constexpr int kButtonWidth = 75, kButtonHeight = 23, kButtonGap = 6;
     Size pageSize{0, 0};
     for (std::size_t i = 0; i < frame.pageCount(); ++i) {
         const Size s = dialogToPixels(frame.page(i).dialogSize());
         pageSize = {std::max(pageSize.cx, s.cx), std::max(pageSize.cy, s.cy)};
     }
-    constexpr int kMargin = 8, kTabHeight = 20, kButtonsHeight = 32;
-    const Size size{pageSize.cx + 2 * kMargin + 4,
-                    pageSize.cy + kTabHeight + kButtonsHeight + 2 * kMargin};
-    Bitmap bitmap(size.cx, size.cy);
-    Surface s(bitmap);
-    s.fillRect(Rect{0, 0, size.cx, size.cy}, brushOf(COLOR_BTNFACE));
+    // The three buttons need their room too.
+    const int width = std::max(pageSize.cx + 2 * kMargin + 4, 3 * kButtonWidth + 2 * kButtonGap +
+                                                                  2 * kMargin);
+    const int rowWidth = width - 2 * kMargin;
 
-    const Rect body{kMargin, kMargin + kTabHeight, size.cx - kMargin,
-                    kMargin + kTabHeight + pageSize.cy + 4};
-    s.drawEdge(body, EDGE_RAISED, BF_RECT);
-    int x = kMargin;
+    // Tabs into rows, in page order; a tab wider than the row has a row of its own.
+    const FontPtr font = Font::defaultFont();
+    std::vector<int> widths;
+    std::vector<std::vector<std::size_t>> rows(1);
+    int used = 0;
     for (std::size_t i = 0; i < frame.pageCount(); ++i) {
-        const std::string caption = frame.page(i).caption();
-        const int width = s.getTextExtent(caption).cx + 14;
-        const bool active = i == frame.activePage();
-        Rect tab{x, kMargin + (active ? 0 : 2), x + width, body.top + (active ? 1 : 0)};
-        s.fillRect(tab, brushOf(COLOR_BTNFACE));
-        s.drawEdge(tab, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
-        drawLabel(s, caption, tab, DT_CENTER | DT_VCENTER | DT_SINGLELINE, true);
-        x += width;
+        const int w = std::min(rowWidth, font->textExtent(frame.page(i).caption()).cx + kTabPadding);
+        widths.push_back(w);
+        if (used + w > rowWidth && !rows.back().empty()) {
+            rows.emplace_back();
+            used = 0;
+        }
+        rows.back().push_back(i);
+        used += w;
     }
-    if (frame.pageCount() > 0)
-        drawPage(s, frame.page(frame.activePage()), {body.left + 2, body.top + 2});
+    const std::size_t rowCount = frame.pageCount() == 0 ? 0 : rows.size();
+    std::size_t activeRow = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (std::find(rows[r].begin(), rows[r].end(), frame.activePage()) != rows[r].end())
+            activeRow = r;
+
+    FrameLayout layout;
+    const int tabsBottom = kMargin + static_cast<int>(rowCount) * kTabRow;
+    layout.size = {width, tabsBottom + pageSize.cy + 4 + kButtonsHeight + kMargin};
+    layout.body = Rect{kMargin, tabsBottom, width - kMargin, tabsBottom + pageSize.cy + 4};
+    layout.pageOrigin = {layout.body.left + 2, layout.body.top + 2};
+    layout.tabs.resize(frame.pageCount());
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        // The active row is drawn last, next to the page; the others keep their order above it.
+        const std::size_t place = (r + rowCount - activeRow - 1) % rowCount;
+        const int top = kMargin + static_cast<int>(place) * kTabRow;
+        int total = 0;
+        for (std::size_t i : rows[r])
+            total += widths[i];
+        // More than one row: every row spans the page's width.
+        const int spare = rowCount > 1 ? rowWidth - total : 0;
+        const int count = static_cast<int>(rows[r].size());
+        int x = kMargin;
+        for (int k = 0; k < count; ++k) {
+            const std::size_t i = rows[r][static_cast<std::size_t>(k)];
+            const int w = widths[i] + spare / count + (k < spare % count ? 1 : 0);
+            const bool active = i == frame.activePage();
+            layout.tabs[i] = Rect{x, top + (active ? 0 : 2), x + w, top + kTabRow + (active ? 1 : 0)};
+            x += w;
+        }
+    }
+    int right = width - kMargin;
+    for (int i = 2; i >= 0; --i) {
+        layout.buttons[i] = Rect{right - kButtonWidth, layout.size.cy - kMargin - kButtonHeight,
+                                 right, layout.size.cy - kMargin};
+        right -= kButtonWidth + kButtonGap;
+    }
+    return layout;
+}
+
+Bitmap renderFrame(const PropertyFrame& frame) {
+    const FrameLayout layout = frameLayout(frame);
+    Bitmap bitmap(layout.size.cx, layout.size.cy);
+    Surface s(bitmap);
+    s.fillRect(Rect{0, 0, layout.size.cx, layout.size.cy}, brushOf(COLOR_BTNFACE));
+    s.drawEdge(layout.body, EDGE_RAISED, BF_RECT);
+    // The active tab last, so that it stands over the page's edge.
+    for (std::size_t pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < frame.pageCount(); ++i) {
+            if ((i == frame.activePage()) != (pass == 1)) continue;
+            const Rect& tab = layout.tabs[i];
+            s.fillRect(tab, brushOf(COLOR_BTNFACE));
+            s.drawEdge(tab, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
+            drawLabel(s, frame.page(i).caption(), tab, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                      true);
+        }
+    }
+    if (frame.pageCount() > 0) drawPage(s, frame.page(frame.activePage()), layout.pageOrigin);
 
     const char* buttons[] = {"OK", "Cancel", "&Apply"};
-    int right = size.cx - kMargin;
-    for (int i = 2; i >= 0; --i) {
-        Rect button{right - 75, size.cy - kMargin - 23, right, size.cy - kMargin};
-        drawButtonFace(s, button);
-        drawLabel(s, buttons[i], button, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+    for (int i = 0; i < 3; ++i) {
+        drawButtonFace(s, layout.buttons[i]);
+        drawLabel(s, buttons[i], layout.buttons[i], DT_CENTER | DT_VCENTER | DT_SINGLELINE,
                   i != 2 || frame.canApply());
-        right -= 81;
     }
     return bitmap;
 }

@@ -1,0 +1,107 @@
+// What the pages and the frame show fits: every caption of every page at the dialog font, and
+// every tab of a frame inside it.
+#include "page_fixture.h"
+
+#include "core/gfx/font.h"
+#include "pages/page_renderer.h"
+
+namespace korvex::testing {
+namespace {
+
+using namespace resources;
+
+TEST(PageCaptionsTest, EveryCaptionFitsItsControlAtTheDefaultFont) {
+    gfx::Bitmap scratch(1, 1);
+    gfx::Surface surface(scratch); // the default font: the dialog font
+    int measured = 0;
+    for (const pages::PageClass& cls : pages::pageClasses()) {
+        if (cls.create == nullptr) continue;
+        const std::unique_ptr<pages::PropertyPage> page = cls.create();
+        const gfx::Size size = pages::dialogToPixels(page->dialogSize());
+        const gfx::Rect dialog{0, 0, size.cx, size.cy};
+        for (const pages::PageField& f : page->fields()) {
+            const std::string& text = f.kind == pages::FieldKind::Static ? f.text : f.caption;
+            const pages::CaptionPlace place = pages::captionPlace(f, pages::dialogToPixels(f.box));
+            if (text.empty() || place.box.empty()) continue;
+            SCOPED_TRACE(std::string(cls.className) + " \"" + text + "\"");
+            // Word-wrapped text breaks at the box's width; single lines keep their width.
+            gfx::Rect needed{place.box.left, place.box.top, place.box.right, place.box.top};
+            surface.drawText(text, needed, place.flags | gfx::DT_CALCRECT);
+            EXPECT_LE(needed.right, place.box.right) << "too wide";
+            EXPECT_LE(needed.bottom, place.box.bottom) << "too tall";
+            EXPECT_TRUE(dialog.contains({place.box.right - 1, place.box.bottom - 1}))
+                << "outside the dialog";
+            ++measured;
+        }
+    }
+    EXPECT_GT(measured, 100) << "the captions were not found";
+}
+
+TEST(PageCaptionsTest, TickCountCaptionsTakeThreeLines) {
+    gfx::Bitmap scratch(1, 1);
+    gfx::Surface surface(scratch);
+    const int lineHeight = gfx::Font::defaultFont()->metrics().height;
+    const std::unique_ptr<pages::PropertyPage> page = pages::createPage("Korvex.CTickPropPage");
+    ASSERT_TRUE(page);
+    int found = 0;
+    for (const pages::PageField& f : page->fields()) {
+        if (f.text != "Majo&r ticks between two end ticks." &&
+            f.text != "&Minor ticks between major ticks")
+            continue;
+        const pages::CaptionPlace place = pages::captionPlace(f, pages::dialogToPixels(f.box));
+        gfx::Rect needed = place.box;
+        const int height = surface.drawText(f.text, needed, place.flags | gfx::DT_CALCRECT);
+        EXPECT_EQ(height, 3 * lineHeight) << f.text;
+        EXPECT_GE(place.box.height(), 3 * lineHeight) << f.text;
+        ++found;
+    }
+    EXPECT_EQ(found, 2);
+}
+
+class FrameTabsTest : public PageFixture,
+                      public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FrameTabsTest, EveryTabIsInsideTheFrameAndNoneOverlaps) {
+    auto chart = make(GetParam());
+    const std::vector<std::string> pageList = chart->propertyPages();
+    pages::PropertyFrame& f = open(pageList);
+    ASSERT_EQ(f.pageCount(), pageList.size());
+    for (std::size_t active = 0; active < f.pageCount(); ++active) {
+        f.activatePage(active);
+        const pages::FrameLayout layout = pages::frameLayout(f);
+        const gfx::Rect inside{0, 0, layout.size.cx, layout.size.cy};
+        gfx::Bitmap scratch(1, 1);
+        gfx::Surface surface(scratch);
+        ASSERT_EQ(layout.tabs.size(), f.pageCount());
+        for (std::size_t i = 0; i < layout.tabs.size(); ++i) {
+            const gfx::Rect& tab = layout.tabs[i];
+            SCOPED_TRACE(f.page(i).caption());
+            EXPECT_EQ(tab.intersect(inside), tab) << "outside the frame";
+            EXPECT_LE(tab.bottom, layout.body.top + 1) << "over the page";
+            EXPECT_GE(tab.width(), surface.getTextExtent(f.page(i).caption()).cx + 8)
+                << "caption clipped";
+            for (std::size_t j = i + 1; j < layout.tabs.size(); ++j)
+                EXPECT_TRUE(tab.intersect(layout.tabs[j]).empty())
+                    << "overlaps " << f.page(j).caption();
+        }
+        // The active tab stands on the page: its row is the one next to it.
+        EXPECT_EQ(layout.tabs[active].bottom, layout.body.top + 1);
+        for (const gfx::Rect& button : layout.buttons)
+            EXPECT_EQ(button.intersect(inside), button);
+    }
+    f.activatePage(f.pageCount() - 1);
+    const gfx::Bitmap picture = pages::renderFrame(f);
+    EXPECT_EQ(picture.width(), frameLayout(f).size.cx);
+    keep(picture, std::string("frame_") + GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Charts, FrameTabsTest,
+                         ::testing::Values("KORVEX.GraphCtrl.1", "KORVEX.ScopeCtrl.1",
+                                           "KORVEX.StripChartCtrl.1"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return name.substr(7, name.size() - 7 - 6);
+                         });
+
+} // namespace
+} // namespace korvex::testing
