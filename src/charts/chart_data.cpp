@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 namespace korvex::charts {
 
@@ -13,7 +14,24 @@ using namespace automation;
 namespace {
 
 bool isChartElement(VarType t) {
-    return t == VT_R4 || t == VT_I2 || t == VT_I4 || t == VT_R8;
+    switch (t) {
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_R8:
+    case VT_BOOL:
+    case VT_BSTR:
+    case VT_VARIANT:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The array of a value, when it is one with an element type the charts take.
@@ -21,37 +39,99 @@ const SafeArray* chartArray(const Variant& value) {
     const Variant& v = value.deref();
     if (!v.isArray()) return nullptr;
     const SafeArray& array = v.array();
-    if (!isChartElement(array.elementType()) || array.dims() == 0) return nullptr;
+    if (!isChartElement(array.elementType()) || array.dims() == 0 || array.dims() > 2)
+        return nullptr;
     return &array;
 }
 
-template <class T>
-void appendAsFloats(std::span<const T> source, std::size_t first, std::size_t count,
-                    std::vector<float>& out) {
-    out.reserve(out.size() + count);
-    for (std::size_t i = first; i < first + count; ++i)
-        out.push_back(static_cast<float>(source[i]));
+// A double beyond the float range becomes an infinity of its sign rather than undefined.
+float toSingle(double x) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (x > kMax) return std::numeric_limits<float>::infinity();
+    if (x < -kMax) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(x);
 }
 
-// `count` values from storage offset `first`; the caller keeps the range inside the array.
-std::vector<float> floatsOf(const SafeArray& array, std::size_t first, std::size_t count) {
-    std::vector<float> out;
-    switch (array.elementType()) {
-    case VT_R4:
-        appendAsFloats(array.data<float>(), first, count, out);
-        break;
-    case VT_I2:
-        appendAsFloats(array.data<std::int16_t>(), first, count, out);
-        break;
-    case VT_I4:
-        appendAsFloats(array.data<std::int32_t>(), first, count, out);
-        break;
-    case VT_R8:
-        appendAsFloats(array.data<double>(), first, count, out);
-        break;
-    default:
-        break;
+template <class T>
+void appendNumbers(std::span<const T> source, std::size_t first, std::size_t count,
+                   std::vector<float>& out) {
+    for (const T x : source.subspan(first, count)) {
+        if constexpr (std::is_same_v<T, double>)
+            out.push_back(toSingle(x));
+        else
+            out.push_back(static_cast<float>(x));
     }
+}
+
+std::optional<float> numberOf(const Variant& element) {
+    const Variant& v = element.deref();
+    if (v.vt() == VT_DISPATCH || v.isArray() || v.isEmpty() || v.isNull()) return std::nullopt;
+    const std::optional<double> x = toDouble(v);
+    if (!x) return std::nullopt;
+    return toSingle(*x);
+}
+
+template <class T>
+bool appendConverted(std::span<const T> source, std::size_t first, std::size_t count,
+                     std::vector<float>& out) {
+    for (const T& element : source.subspan(first, count)) {
+        std::optional<float> x;
+        if constexpr (std::is_same_v<T, Variant>)
+            x = numberOf(element);
+        else
+            x = numberOf(Variant(element));
+        if (!x) return false;
+        out.push_back(*x);
+    }
+    return true;
+}
+
+// `count` values from storage offset `first` appended to `out`; the caller keeps the range
+// inside the array. False when an element is no number.
+bool appendFloats(const SafeArray& array, std::size_t first, std::size_t count,
+                  std::vector<float>& out) {
+    out.reserve(out.size() + count);
+    switch (array.elementType()) {
+    case VT_I1:
+        appendNumbers(array.data<std::int8_t>(), first, count, out);
+        return true;
+    case VT_UI1:
+        appendNumbers(array.data<std::uint8_t>(), first, count, out);
+        return true;
+    case VT_I2:
+    case VT_BOOL: // -1 and 0
+        appendNumbers(array.data<std::int16_t>(), first, count, out);
+        return true;
+    case VT_UI2:
+        appendNumbers(array.data<std::uint16_t>(), first, count, out);
+        return true;
+    case VT_I4:
+    case VT_INT:
+        appendNumbers(array.data<std::int32_t>(), first, count, out);
+        return true;
+    case VT_UI4:
+    case VT_UINT:
+        appendNumbers(array.data<std::uint32_t>(), first, count, out);
+        return true;
+    case VT_R4:
+        appendNumbers(array.data<float>(), first, count, out);
+        return true;
+    case VT_R8:
+        appendNumbers(array.data<double>(), first, count, out);
+        return true;
+    case VT_BSTR:
+        return appendConverted(array.data<std::string>(), first, count, out);
+    case VT_VARIANT:
+        return appendConverted(array.data<Variant>(), first, count, out);
+    default:
+        return false;
+    }
+}
+
+std::optional<std::vector<float>> floatsOf(const SafeArray& array, std::size_t first,
+                                           std::size_t count) {
+    std::vector<float> out;
+    if (!appendFloats(array, first, count, out)) return std::nullopt;
     return out;
 }
 
@@ -63,13 +143,15 @@ bool fitsLong(std::size_t n) {
 
 std::optional<ChartRows> readChartRows(const Variant& value) {
     const SafeArray* array = chartArray(value);
-    if (array == nullptr || array->dims() > 2) return std::nullopt;
+    if (array == nullptr) return std::nullopt;
     ChartRows result;
     if (array->dims() == 1) {
         const std::size_t count = array->elementCount();
         if (!fitsLong(count)) return std::nullopt;
+        std::optional<std::vector<float>> row = floatsOf(*array, 0, count);
+        if (!row) return std::nullopt;
         result.pointCount = static_cast<std::int32_t>(count);
-        result.rows.push_back(floatsOf(*array, 0, count));
+        result.rows.push_back(std::move(*row));
         return result;
     }
     if (array->bound(0).lbound != 0 || array->bound(1).lbound != 0) return std::nullopt;
@@ -78,17 +160,23 @@ std::optional<ChartRows> readChartRows(const Variant& value) {
     if (!fitsLong(points) || !fitsLong(rows)) return std::nullopt;
     result.pointCount = static_cast<std::int32_t>(points);
     result.rows.reserve(rows);
-    for (std::size_t j = 0; j < rows; ++j)
-        result.rows.push_back(floatsOf(*array, j * points, points));
+    for (std::size_t j = 0; j < rows; ++j) {
+        std::optional<std::vector<float>> row = floatsOf(*array, j * points, points);
+        if (!row) return std::nullopt;
+        result.rows.push_back(std::move(*row));
+    }
     return result;
 }
 
 std::optional<std::vector<float>> readChartValues(const Variant& value) {
     const SafeArray* array = chartArray(value);
-    if (array == nullptr || array->dims() > 2) return std::nullopt;
-    // A two-dimensional array may declare more values in a row than it holds (an empty
+    if (array == nullptr) return std::nullopt;
+    // A column vector (n x 1) is a series like a row vector; of a matrix the first row. A
+    // two-dimensional array may declare more values in a row than it holds (an empty
     // dimension): never read past its storage.
-    const std::size_t count = std::min<std::size_t>(array->bound(0).count, array->elementCount());
+    const bool columnVector = array->dims() == 2 && array->bound(0).count == 1;
+    const std::size_t declared = columnVector ? array->bound(1).count : array->bound(0).count;
+    const std::size_t count = std::min<std::size_t>(declared, array->elementCount());
     if (!fitsLong(count)) return std::nullopt;
     return floatsOf(*array, 0, count);
 }
