@@ -174,10 +174,20 @@ struct Runner::Impl {
 
     control::BlockControl& blockOf(std::size_t control) { return *panel.controls()[control].block; }
 
+    void replan() {
+        routes.clear();
+        sourceBlocks.clear();
+        replays.clear();
+        bundles.clear();
+        deferred.clear();
+        plan();
+    }
+
     void plan() {
         const auto controls = panel.controls();
         const auto wires = panel.wires();
         routes.assign(controls.size(), Routes{});
+        for (const CallableSource& c : callables) routes[c.control].involved = true;
         for (std::size_t i = 0; i < wires.size(); ++i) {
             const ResolvedWire& w = wires[i];
             routes[w.from].involved = routes[w.to].involved = true;
@@ -421,6 +431,10 @@ struct Runner::Impl {
         for (std::size_t b : sourceBlocks)
             blockOf(b).setInvalidProperty(blockOf(b).block().layout().controlIn);
         drain();
+        // A loop closed by a trigger wire starts with its trigger given once.
+        deferred.clear();
+        for (std::size_t i = 0; i < panel.wires().size(); ++i)
+            if (panel.wires()[i].feedback) deferred.push_back(i);
     }
 
     void disarm() {
@@ -473,7 +487,7 @@ struct Runner::Impl {
             write(b, blockOf(b).block().layout().controlIn, Variant(true));
             drain();
         }
-        ++runner.report_.iterations;
+        if (!runner.stopRequested_) ++runner.report_.iterations;
     }
 };
 
@@ -562,26 +576,12 @@ void Runner::addSource(std::string name, ArraySource produce, std::string_view t
         if (w.to == *index && w.input == m->dispid)
             throw PanelError("", "\"" + std::string(target) + "\" is already fed by a wire");
     impl_->callables.push_back({std::move(name), std::move(produce), *index, m->dispid});
-    impl_->routes[*index].involved = true;
-    if (armed_) {
-        // Joins an armed panel: wired, its input waiting for the source, its events routed.
-        impl_->disconnect();
-        impl_->routes.clear();
-        impl_->sourceBlocks.clear();
-        impl_->replays.clear();
-        impl_->bundles.clear();
-        impl_->plan();
-        impl_->routes[*index].involved = true;
-        armed_ = false;
-        arm();
-    } else {
-        impl_->routes.clear();
-        impl_->sourceBlocks.clear();
-        impl_->replays.clear();
-        impl_->bundles.clear();
-        impl_->plan();
-        impl_->routes[*index].involved = true;
-    }
+    // Replans with the new source; an armed panel is armed again so the input waits for it.
+    const bool wasArmed = armed_;
+    impl_->disconnect();
+    impl_->replan();
+    armed_ = false;
+    if (wasArmed) arm();
     impl_->resetReport();
 }
 

@@ -123,11 +123,9 @@ TEST(PanelRunnerTest, StoppingEndsDeliveryToEverySinkAtOnce) {
     EXPECT_EQ(report.stopReason, "operator");
     EXPECT_EQ(laterSinkCalls, 0);
     EXPECT_EQ(report.block("Gen1")->runs, 1);
-    // The runner's own sink (connected first) delivered the data before the stop came.
-    EXPECT_EQ(report.block("Stats1")->runs, 1);
+    // What the runner had queued when the stop came is dropped.
+    EXPECT_EQ(report.block("Stats1")->runs, 0);
     // A new run starts afresh.
-    laterSinkCalls = 0;
-    gen->events().snapshot(); // (sinks stay connected)
     panel::RunReport again = panel->runner().run({.iterations = 1});
     EXPECT_TRUE(again.stopped); // the first sink stops it again
 }
@@ -165,8 +163,8 @@ TEST(PanelRunnerTest, AControlInLoopRunsOnceAnIterationInOrder) {
         return true;
     }});
     EXPECT_TRUE(report.ok()) << report.text();
-    // Iteration 1 waits for the first ControlIn, which the loop brings from then on.
-    EXPECT_EQ(firRuns, (std::vector<int>{0, 1, 2, 3}));
+    // The loop's trigger is given once at the start, then FIR2 brings it each iteration.
+    EXPECT_EQ(firRuns, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(floats(panel->entry("FIR1")->control->get("ValueOut")).size(), 2u);
 }
 

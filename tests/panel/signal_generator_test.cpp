@@ -113,9 +113,15 @@ TEST(SignalGeneratorTest, RefusedSettingsRaiseOrSetTheStatus) {
     EXPECT_EQ(r.hr, automation::CTL_E_INVALIDPROPERTYVALUE);
     EXPECT_NE(r.description.find("BlockSize"), std::string::npos);
 
+    // Wired: the write runs the block, whose ErrorOut carries the status.
+    std::vector<std::int32_t> codes;
+    gen->events().connect(automation::makeRef<automation::CallbackSink>(
+        [&](automation::DispId id, std::span<Variant> args) {
+            if (id == CSignalGeneratorCtrl::kErrorOut) codes.push_back(args[1].i4());
+        }));
     gen->setOrvaneInfo(Variant(std::int32_t{6}), Variant(true));
     gen->setFrequency(-3);
-    EXPECT_EQ(gen->statusCode(), automation::TYPE_E_TYPEMISMATCH);
+    EXPECT_EQ(codes, (std::vector<std::int32_t>{automation::TYPE_E_TYPEMISMATCH}));
     EXPECT_EQ(gen->frequency(), before.frequency);
 }
 
