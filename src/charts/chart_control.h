@@ -98,6 +98,14 @@ public:
 
     // Window coordinates of the plot rectangle at the last paint.
     gfx::Rect plotRectOnWindow() const { return plotRect().offset(paintOrigin_.x, paintOrigin_.y); }
+    // The plot rectangle for hosts: pixels from the control's top-left corner, as the last
+    // paint laid it out (all 0 before the first paint). The dispatch rows PlotLeft, PlotTop,
+    // PlotWidth and PlotHeight (read-only longs) take DISPIDs `first` to `first` + 3.
+    std::int32_t plotLeft() const { return plotRect().left; }
+    std::int32_t plotTop() const { return plotRect().top; }
+    std::int32_t plotWidth() const { return plotRect().width(); }
+    std::int32_t plotHeight() const { return plotRect().height(); }
+    static std::vector<automation::MemberInfo> plotRectMembers(DispId first);
     const ChartAlarm& chartAlarm() const { return alarm_; }
     std::int32_t rowCount() const { return static_cast<std::int32_t>(rows_.size()); }
     std::int32_t pointCount() const { return pointCount_; }

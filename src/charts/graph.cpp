@@ -103,6 +103,7 @@ const InterfaceInfo& CGraphCtrl::graphInterface() {
             .property(28, "LowAlarmState", types::kBool, &G::lowAlarmState, &G::setLowAlarmState)
             .property(29, "HighAlarmState", types::kBool, &G::highAlarmState, &G::setHighAlarmState)
             .member(control::rows::orvaneInfo(30))
+            .members(plotRectMembers(31))
             .members(control::stock::members(control::kStockAll, "Caption color"))
             .build();
     return info;

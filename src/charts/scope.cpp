@@ -109,6 +109,7 @@ const InterfaceInfo& CScopeCtrl::scopeInterface() {
             .property(26, "LowAlarmState", types::kBool, &S::lowAlarmState, &S::setLowAlarmState)
             .property(27, "HighAlarmState", types::kBool, &S::highAlarmState, &S::setHighAlarmState)
             .member(control::rows::orvaneInfo(28))
+            .members(plotRectMembers(29))
             .members(control::stock::members(control::kStockAll, "Caption color"))
             .build();
     return info;

@@ -117,6 +117,7 @@ const InterfaceInfo& CStripChartCtrl::stripChartInterface() {
             .property(30, "LowAlarmState", types::kBool, &S::lowAlarmState, &S::setLowAlarmState)
             .property(31, "HighAlarmState", types::kBool, &S::highAlarmState, &S::setHighAlarmState)
             .member(control::rows::orvaneInfo(32))
+            .members(plotRectMembers(33))
             .members(control::stock::members(control::kStockAll, "Caption color"))
             .build();
     return info;
