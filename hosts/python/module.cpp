@@ -4,6 +4,8 @@
 #include "automation_errors.h"
 #include "control_object.h"
 #include "dispatch_object.h"
+#include "panel_binding.h"
+#include "settings_binding.h"
 #include "typelib_data.h"
 #include "value_conversion.h"
 
@@ -21,6 +23,8 @@ PYBIND11_MODULE(_korvex, m) {
     python::bindContainer(m);
     python::bindTypeLibrary(m);
     python::bindAnalysis(m);
+    python::bindSettings(m);
+    python::bindPanel(m);
 
     m.def(
         "as_variant",

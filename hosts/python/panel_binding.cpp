@@ -1,0 +1,184 @@
+// korvex.Panel: a panel document loaded, run and saved from Python.
+//
+//   panel = korvex.Panel.load("spectrum_analyser.json")
+//   panel["Knob1"].ValueIn = 200
+//   report = panel.run(iterations=10)
+//   panel.save("spectrum_analyser.json")
+#include "panel_binding.h"
+
+#include "dispatch_object.h"
+#include "value_conversion.h"
+
+#include "core/control/control_base.h"
+#include "core/gfx/png.h"
+#include "panel/panel.h"
+
+#include <pybind11/functional.h>
+#include <pybind11/stl.h>
+
+namespace korvex::python {
+
+namespace {
+
+struct PanelObject {
+    std::unique_ptr<panel::Panel> panel;
+};
+
+py::dict reportDict(const panel::RunReport& report) {
+    py::dict blocks;
+    for (const panel::BlockReport& b : report.blocks) {
+        py::dict entry;
+        entry["runs"] = b.runs;
+        entry["errors"] = b.errors;
+        entry["last_code"] = b.lastCode;
+        entry["last_text"] = b.lastText;
+        blocks[py::str(b.name)] = entry;
+    }
+    py::list failures;
+    for (const panel::RunFailure& f : report.failures)
+        failures.append(py::make_tuple(f.iteration, f.control, f.code, f.text));
+    py::dict d;
+    d["iterations"] = report.iterations;
+    d["deliveries"] = report.deliveries;
+    d["stopped"] = report.stopped;
+    d["stop_reason"] = report.stopReason;
+    d["seconds"] = report.seconds;
+    d["ok"] = report.ok();
+    d["blocks"] = blocks;
+    d["failures"] = failures;
+    d["text"] = report.text();
+    return d;
+}
+
+std::shared_ptr<PanelObject> wrap(std::unique_ptr<panel::Panel> p) {
+    auto object = std::make_shared<PanelObject>();
+    object->panel = std::move(p);
+    return object;
+}
+
+} // namespace
+
+void bindPanel(py::module_& m) {
+    static py::exception<panel::PanelError> panelError(m, "PanelError", PyExc_ValueError);
+    py::register_exception_translator([](std::exception_ptr p) {
+        try {
+            if (p) std::rethrow_exception(p);
+        } catch (const panel::PanelError& e) {
+            py::list problems;
+            for (const panel::Problem& problem : e.problems())
+                problems.append(py::make_tuple(problem.path, problem.message));
+            py::object error = py::reinterpret_borrow<py::object>(panelError.ptr())(e.what());
+            error.attr("problems") = problems;
+            PyErr_SetObject(panelError.ptr(), error.ptr());
+        }
+    });
+
+    py::class_<PanelObject, std::shared_ptr<PanelObject>>(
+        m, "Panel",
+        "A panel document's controls in a headless container, their wires and its runner. "
+        "panel[\"Knob1\"] is a control by name; run() drives the blocks; save() writes the "
+        "document back with every control's stored properties.")
+        .def_static(
+            "load", [](const std::string& path) { return wrap(panel::Panel::load(path)); },
+            py::arg("path"), "Loads a panel document; PanelError lists every problem.")
+        .def_static(
+            "from_json",
+            [](const std::string& json, const std::string& folder) {
+                return wrap(panel::Panel::fromJson(json, folder));
+            },
+            py::arg("json"), py::arg("folder") = std::string(),
+            "A panel from the text of a document; `folder` is where replay files are found.")
+        .def_static(
+            "check",
+            [](const std::string& path) {
+                py::list out;
+                for (const panel::Problem& p : panel::Panel::checkFile(path))
+                    out.append(py::make_tuple(p.path, p.message));
+                return out;
+            },
+            py::arg("path"), "The problems of a panel document as (JSON path, message) pairs.")
+        .def(
+            "__getitem__",
+            [](PanelObject& self, const std::string& name) {
+                control::ControlBase* c = self.panel->find(name);
+                if (c == nullptr) throw py::key_error("no control named \"" + name + "\"");
+                return std::make_shared<DispatchObject>(automation::Ref<automation::Dispatch>(c));
+            },
+            py::arg("name"))
+        .def("__contains__",
+             [](PanelObject& self, const std::string& name) {
+                 return self.panel->find(name) != nullptr;
+             })
+        .def_property_readonly("names",
+                               [](PanelObject& self) {
+                                   std::vector<std::string> names;
+                                   for (const auto& c : self.panel->controls())
+                                       names.push_back(c.name);
+                                   return names;
+                               })
+        .def_property_readonly("title", [](PanelObject& self) { return self.panel->title(); })
+        .def_property_readonly("size",
+                               [](PanelObject& self) {
+                                   return py::make_tuple(self.panel->size().cx,
+                                                         self.panel->size().cy);
+                               })
+        .def(
+            "run",
+            [](PanelObject& self, std::optional<int> iterations, bool stopOnError,
+               std::optional<std::function<bool(int)>> onIteration) {
+                panel::RunOptions options;
+                options.iterations = iterations.value_or(self.panel->runSettings().iterations);
+                options.stopOnError = stopOnError;
+                if (onIteration)
+                    options.onIteration = [f = *onIteration](int i) { return f(i); };
+                return reportDict(self.panel->runner().run(options));
+            },
+            py::arg("iterations") = py::none(), py::arg("stop_on_error") = false,
+            py::arg("on_iteration") = py::none(),
+            "Runs the panel: `iterations` (default: the document's) iterations; "
+            "on_iteration(n) returning False ends the run. Returns the run report as a dict.")
+        .def(
+            "stop", [](PanelObject& self) { self.panel->runner().stop(); },
+            "Ends the current run (from an event handler or on_iteration).")
+        .def(
+            "add_source",
+            [](PanelObject& self, py::function produce, const std::string& to) {
+                self.panel->runner().addSource(
+                    "python", [produce]() -> std::optional<automation::Variant> {
+                        py::object value = produce();
+                        if (value.is_none()) return std::nullopt;
+                        return toVariant(value);
+                    },
+                    to);
+            },
+            py::arg("produce"), py::arg("to"),
+            "Each iteration, the array produce() returns is written to `to` "
+            "(\"FIR1.ValueIn\"); None ends the source.")
+        .def(
+            "set",
+            [](PanelObject& self, const std::string& path, py::handle value) {
+                self.panel->set(path, toVariant(value));
+            },
+            py::arg("path"), py::arg("value"), "Writes \"Name.Property\" (a property path).")
+        .def(
+            "get",
+            [](PanelObject& self, const std::string& path) {
+                return fromVariant(self.panel->get(path));
+            },
+            py::arg("path"))
+        .def("to_json", [](PanelObject& self) { return self.panel->toJson(); })
+        .def(
+            "save", [](PanelObject& self, const std::string& path) { self.panel->save(path); },
+            py::arg("path"), "Writes the document (a temporary file, then a rename).")
+        .def(
+            "render_png",
+            [](PanelObject& self) {
+                const std::vector<std::uint8_t> png = gfx::encodePng(self.panel->render());
+                return py::bytes(reinterpret_cast<const char*>(png.data()), png.size());
+            },
+            "The panel's picture as PNG bytes.")
+        .def_property_readonly("modified",
+                               [](PanelObject& self) { return self.panel->modified(); });
+}
+
+} // namespace korvex::python
