@@ -5,7 +5,6 @@
 #include "control_object.h"
 #include "dispatch_object.h"
 #include "panel_binding.h"
-#include "settings_binding.h"
 #include "typelib_data.h"
 #include "value_conversion.h"
 
@@ -23,7 +22,6 @@ PYBIND11_MODULE(_korvex, m) {
     python::bindContainer(m);
     python::bindTypeLibrary(m);
     python::bindAnalysis(m);
-    python::bindSettings(m);
     python::bindPanel(m);
 
     m.def(
