@@ -85,7 +85,7 @@ public:
 
     // The keyboard information given to the container: the two accelerators of the caption's
     // mnemonic (empty when the caption has none).
-    window::AcceleratorTable keyboardAccelerators() const;
+    window::AcceleratorTable keyboardAccelerators() const override;
 
     // Property-browser text of Style: string 76 + Style.
     std::string styleDisplayString() const;
@@ -93,7 +93,7 @@ public:
 
     // A system key or character of the mnemonic flips the switch once per key press (the
     // character the press types is not a second flip). Returns whether it matched.
-    bool onMnemonic(const window::Message& message);
+    bool onMnemonic(const window::Message& message) override;
 
     bool onCmdMsg(unsigned commandId, int code, automation::Dispatch* source) override;
     bool onMessage(const window::Message& message) override;

@@ -93,7 +93,7 @@ public:
 
     // The keyboard information given to the container: the two accelerators of the caption's
     // mnemonic (empty when the caption has none).
-    window::AcceleratorTable keyboardAccelerators() const;
+    window::AcceleratorTable keyboardAccelerators() const override;
 
     bool onCmdMsg(unsigned commandId, int code, automation::Dispatch* source) override;
     bool onMessage(const window::Message& message) override;
@@ -157,7 +157,7 @@ private:
     void endDrag();
     bool allInputsValid() const;
     // A system key or character of the mnemonic gives the control the focus.
-    bool onMnemonic(const window::Message& message);
+    bool onMnemonic(const window::Message& message) override;
     void showCursorFor(gfx::Point client);
 
     InputGaugeInputs inputs_;

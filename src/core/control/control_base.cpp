@@ -15,6 +15,7 @@ using namespace automation;
 
 ControlBase::ControlBase(const ControlClass& info)
     : class_(info), site_(std::make_shared<host::Site>()) {
+    site_->setMnemonicTarget(this);
     extent_ = {info.defaultWidthTwips / kTwipsPerPixel, info.defaultHeightTwips / kTwipsPerPixel};
     font_.setChangeListener([this] {
         setModifiedFlag();
@@ -24,6 +25,7 @@ ControlBase::ControlBase(const ControlClass& info)
 
 ControlBase::~ControlBase() {
     if (window_ != nullptr && window_->handler() == this) window_->setHandler(nullptr);
+    if (site_->mnemonicTarget() == this) site_->setMnemonicTarget(nullptr);
 }
 
 void ControlBase::attachWindow(window::Window* window) {

@@ -21,6 +21,7 @@
 #include "core/gfx/geometry.h"
 #include "core/gfx/system_colors.h"
 #include "core/persist/property_exchange.h"
+#include "core/window/accelerator_routing.h"
 #include "core/window/window_handler.h"
 
 #include <cstdint>
@@ -83,7 +84,9 @@ inline constexpr DispId DISPID_REFRESH = -550;
 inline constexpr DispId DISPID_DOCLICK = -551;
 inline constexpr DispId DISPID_ABOUTBOX = -552;
 
-class ControlBase : public automation::Dispatch, public window::WindowHandler {
+class ControlBase : public automation::Dispatch,
+                    public window::WindowHandler,
+                    public window::MnemonicTarget {
 public:
     explicit ControlBase(const ControlClass& info);
     ~ControlBase() override;
@@ -96,7 +99,9 @@ public:
     // --- host ---
     // The control's place in its container (a detached site when none is given) and its
     // window (may be null). Attaching a window applies the border styles of the current
-    // BorderStyle (window creation).
+    // BorderStyle (window creation). The site knows the control as its mnemonic target, so
+    // that the container can route the control's accelerators (keyboardAccelerators,
+    // onMnemonic; none by default).
     void setSite(std::shared_ptr<host::Site> site);
     host::Site& site() const { return *site_; }
     void attachWindow(window::Window* window);

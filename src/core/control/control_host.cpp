@@ -11,7 +11,9 @@ namespace korvex::control {
 inline constexpr const char* kHelpFile = "korvex.hlp";
 
 void ControlBase::setSite(std::shared_ptr<host::Site> site) {
+    if (site_ && site_->mnemonicTarget() == this) site_->setMnemonicTarget(nullptr);
     site_ = site ? std::move(site) : std::make_shared<host::Site>();
+    site_->setMnemonicTarget(this);
     if (window_ != nullptr) site_->setControlWindow(window_->handle());
 }
 

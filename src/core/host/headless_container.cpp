@@ -7,6 +7,7 @@
 namespace korvex::host {
 
 HeadlessContainer::~HeadlessContainer() {
+    setDesktop(nullptr);
     for (SiteRecord& record : sites_) {
         if (auto site = record.site.lock()) site->detach();
     }

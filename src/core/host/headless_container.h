@@ -2,10 +2,13 @@
 // A container for tests and the command line: settable ambient properties, per-site display
 // names and extended controls, and a record of every hook call so that a test can check that
 // a help request or a property frame happened, and with what. The hooks answer with settable
-// results, or through a handler a host installs.
+// results, or through a handler a host installs. Like a form, it routes its controls'
+// accelerators: a key on its desktop is offered to every control's mnemonic (in the order the
+// sites were made) before the focused control handles it (container_accelerators.cpp).
 
 #include "core/host/container.h"
 #include "core/host/site.h"
+#include "core/window/accelerator_routing.h"
 
 #include <functional>
 #include <memory>
@@ -13,15 +16,16 @@
 
 namespace korvex::host {
 
-class HeadlessContainer : public Container {
+class HeadlessContainer : public Container, private window::KeyboardFilter {
 public:
     struct Invalidation {
         const Site* site = nullptr;
         std::optional<gfx::Rect> rect;
     };
 
-    // `desktop` (optional, not owned) is where the controls create their windows.
-    explicit HeadlessContainer(window::Desktop* desktop = nullptr) : desktop_(desktop) {}
+    // `desktop` (optional, not owned, outlives the container) is where the controls create
+    // their windows.
+    explicit HeadlessContainer(window::Desktop* desktop = nullptr) { setDesktop(desktop); }
     ~HeadlessContainer() override; // detaches the sites it made
     HeadlessContainer(const HeadlessContainer&) = delete;
     HeadlessContainer& operator=(const HeadlessContainer&) = delete;
@@ -33,7 +37,7 @@ public:
     void setUserMode(bool userMode) { userMode_ = userMode; }
     void setLocale(LocaleId locale) { locale_ = locale; }
     void setSafeOwnerWindow(window::WindowHandle owner) { owner_ = owner; }
-    void setDesktop(window::Desktop* desktop) { desktop_ = desktop; }
+    void setDesktop(window::Desktop* desktop);
 
     // Answers of the hooks (used when no handler is installed).
     void setPropertyFrameResult(automation::HRESULT hr) { frameResult_ = hr; }
@@ -76,9 +80,10 @@ private:
         automation::Ref<automation::Dispatch> extended;
     };
     SiteRecord* recordOf(const Site& site);
+    bool filterKey(const window::Message& message) override;
     const SiteRecord* recordOf(const Site& site) const;
 
-    window::Desktop* desktop_;
+    window::Desktop* desktop_ = nullptr;
     bool userMode_ = true;
     LocaleId locale_ = kDefaultLocale;
     window::WindowHandle owner_ = window::kNoWindow;

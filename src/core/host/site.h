@@ -16,6 +16,7 @@
 
 namespace korvex::window {
 class Desktop;
+class MnemonicTarget;
 }
 
 namespace korvex::host {
@@ -54,10 +55,16 @@ public:
     bool visible() const { return visible_; }
     void setVisible(bool visible);
 
+    // The control's keyboard information for the container's accelerator routing (null when
+    // the site holds no control).
+    void setMnemonicTarget(window::MnemonicTarget* target) { mnemonicTarget_ = target; }
+    window::MnemonicTarget* mnemonicTarget() const { return mnemonicTarget_; }
+
 private:
     Container* container_ = nullptr;
     window::WindowHandle controlWindow_ = window::kNoWindow;
     bool visible_ = true;
+    window::MnemonicTarget* mnemonicTarget_ = nullptr;
 };
 
 } // namespace korvex::host

@@ -10,6 +10,10 @@ namespace korvex::window {
 Desktop::Desktop(gfx::Size size)
     : size_{std::max(0, size.cx), std::max(0, size.cy)}, background_(gfx::rgb(0, 128, 128)) {}
 
+void Desktop::resize(gfx::Size size) {
+    size_ = {std::max(0, size.cx), std::max(0, size.cy)};
+}
+
 Desktop::~Desktop() {
     while (!zOrder_.empty())
         destroyWindow(zOrder_.back());
@@ -112,6 +116,7 @@ bool Desktop::releaseCapture() {
 }
 
 Cursor Desktop::setCursor(const Cursor& cursor) {
+    if (cursor != cursor_) notifyActivity();
     return std::exchange(cursor_, cursor);
 }
 
@@ -137,6 +142,7 @@ void Desktop::setClassCursor(const std::string& className, const std::optional<C
 bool Desktop::postMessage(WindowHandle handle, unsigned id, WPARAM wParam, LPARAM lParam) {
     if (!find(handle)) return false;
     queue_.push_back(Message{handle, id, wParam, lParam});
+    notifyActivity();
     return true;
 }
 

@@ -10,12 +10,14 @@
 #include "core/gfx/bitmap.h"
 #include "core/gfx/color.h"
 #include "core/gfx/geometry.h"
+#include "core/window/accelerator_routing.h"
 #include "core/window/cursor.h"
 #include "core/window/messages.h"
 #include "core/window/window.h"
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +47,8 @@ public:
     Desktop& operator=(const Desktop&) = delete;
 
     gfx::Size size() const { return size_; }
+    // The screen's size changes (a host's window was resized); the windows stay where they are.
+    void resize(gfx::Size size);
     gfx::Color background() const { return background_; }
     void setBackground(gfx::Color color) { background_ = color; }
 
@@ -93,6 +97,10 @@ public:
     // Delivers posted messages in order until the queue is empty, including messages posted
     // meanwhile, up to `limit`; returns how many were delivered.
     std::size_t dispatchPostedMessages(std::size_t limit = 100000);
+    // Told when there is something for a host to show or do: a window was invalidated or
+    // drawn on directly (GetDC), a message was posted, the cursor changed. A GUI host wakes
+    // its event loop from it (pump, then present); it must not re-enter the desktop.
+    void setActivityListener(std::function<void()> listener) { activity_ = std::move(listener); }
     // Paints every visible window that has an update region, bottom to top.
     std::size_t paintInvalidWindows();
     // Posted messages, then painting, until neither has work (at most `rounds` times).
@@ -105,14 +113,26 @@ public:
     void click(gfx::Point screen, MouseButton button = MouseButton::Left);
     // Down, up, double-click message, up: the platform's sequence.
     void doubleClick(gfx::Point screen);
-    // Keys go to the focused window; with Alt (VK_MENU) held they are system keys.
+    // The second press of a double click alone (WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK), for a
+    // host whose toolkit reports the first press and the releases itself.
+    void doubleClickDown(gfx::Point screen, MouseButton button = MouseButton::Left);
+    // WM_MOUSEWHEEL to the capture or the window under the point (wParam: key state | delta
+    // << 16, lParam: the screen point). Returns whether the window handled it.
+    bool mouseWheel(gfx::Point screen, int delta);
+    // Keys go to the focused window (after the keyboard filters, which see them also when no
+    // window has the focus); with Alt (VK_MENU) held they are system keys.
     void keyDown(int virtualKey);
     void keyUp(int virtualKey);
     // WM_CHAR (WM_SYSCHAR while Alt is held).
     void typeCharacter(char32_t character);
-    // Down, the character it types (if any), up.
+    // Down, the character it types (if any, and unless a keyboard filter took the key), up.
     void pressKey(int virtualKey);
     bool isKeyDown(int virtualKey) const { return keysDown_.count(virtualKey) != 0; }
+    // Pre-translation: every key and character message for the focused window is first
+    // offered to the filters (a container's accelerator routing), in the order added; one that
+    // takes it keeps it from the window. Filters are not owned and remove themselves.
+    void addKeyboardFilter(KeyboardFilter* filter);
+    void removeKeyboardFilter(KeyboardFilter* filter);
     // The MK_ flags of the buttons and modifiers held now.
     unsigned mouseKeyState() const;
 
@@ -123,6 +143,9 @@ public:
 
 private:
     friend class Window;
+    void notifyActivity() {
+        if (activity_) activity_();
+    }
     // Windows destroyed while it is alive are freed when the outermost scope ends.
     class DispatchScope {
     public:
@@ -149,6 +172,9 @@ private:
     void trackScrollBar(gfx::Point screen);
     void releaseScrollBar();
     void sendMouse(Window& window, unsigned id, gfx::Point screen);
+    // A key message: to the keyboard filters, then to the focused window. True when a filter
+    // took it.
+    bool sendKey(unsigned id, WPARAM wParam, LPARAM lParam);
     int hitTest(const Window& window, gfx::Point screen) const;
     void collectDestroyed();
 
@@ -165,9 +191,12 @@ private:
     std::map<std::string, std::optional<Cursor>> classCursors_;
     std::deque<Message> queue_;
     std::set<int> keysDown_;
+    std::vector<KeyboardFilter*> keyboardFilters_;
+    bool keyDownFiltered_ = false; // the last key-down went to a filter
     unsigned buttons_ = 0;
     ScrollPress scrollPress_;
     int dispatchDepth_ = 0;
+    std::function<void()> activity_;
 };
 
 } // namespace korvex::window

@@ -4,6 +4,7 @@
 #include "core/window/desktop.h"
 #include "core/window/virtual_keys.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace korvex::window {
@@ -144,6 +145,18 @@ void Desktop::doubleClick(gfx::Point screen) {
     mouseUp(screen);
 }
 
+void Desktop::doubleClickDown(gfx::Point screen, MouseButton button) {
+    mouseButton(screen, button, true, true);
+}
+
+bool Desktop::mouseWheel(gfx::Point screen, int delta) {
+    cursorPos_ = screen;
+    Window* target = capture_ != kNoWindow ? find(capture_) : windowFromPoint(screen);
+    if (!target || !target->isEnabled()) return false;
+    const WPARAM keysAndDelta = makeWParam(static_cast<int>(mouseKeyState()), delta);
+    return sendMessage(target->handle(), WM_MOUSEWHEEL, keysAndDelta, makeLParam(screen.x, screen.y));
+}
+
 bool Desktop::pressScrollBar(Window& window, gfx::Point screen) {
     ScrollBar& bar = window.horizontalScrollBar();
     const gfx::Rect area = window.horizontalScrollBarRect();
@@ -207,32 +220,54 @@ void Desktop::releaseScrollBar() {
 void Desktop::keyDown(int virtualKey) {
     const bool wasDown = isKeyDown(virtualKey);
     keysDown_.insert(virtualKey);
-    if (focus_ == kNoWindow) return;
     const bool alt = isKeyDown(VK_MENU);
     const bool system = (alt && !isKeyDown(VK_CONTROL)) || virtualKey == VK_F10;
     LPARAM data = 1 | (alt ? kKeyDataAltDown : 0) | (wasDown ? kKeyDataWasDown : 0);
-    sendMessage(focus_, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(virtualKey), data);
+    keyDownFiltered_ =
+        sendKey(system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(virtualKey), data);
 }
 
 void Desktop::keyUp(int virtualKey) {
     const bool alt = isKeyDown(VK_MENU);
     keysDown_.erase(virtualKey);
-    if (focus_ == kNoWindow) return;
     const bool system = (alt && !isKeyDown(VK_CONTROL)) || virtualKey == VK_F10;
     LPARAM data = 1 | (alt ? kKeyDataAltDown : 0) | kKeyDataWasDown | kKeyDataReleased;
-    sendMessage(focus_, system ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(virtualKey), data);
+    sendKey(system ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(virtualKey), data);
 }
 
 void Desktop::typeCharacter(char32_t character) {
-    if (focus_ == kNoWindow) return;
     const bool alt = isKeyDown(VK_MENU);
-    sendMessage(focus_, alt ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(character),
-                1 | (alt ? kKeyDataAltDown : 0));
+    sendKey(alt ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(character),
+            1 | (alt ? kKeyDataAltDown : 0));
+}
+
+void Desktop::addKeyboardFilter(KeyboardFilter* filter) {
+    if (filter != nullptr && std::find(keyboardFilters_.begin(), keyboardFilters_.end(), filter) ==
+                                 keyboardFilters_.end())
+        keyboardFilters_.push_back(filter);
+}
+
+void Desktop::removeKeyboardFilter(KeyboardFilter* filter) {
+    std::erase(keyboardFilters_, filter);
+}
+
+bool Desktop::sendKey(unsigned id, WPARAM wParam, LPARAM lParam) {
+    DispatchScope scope(*this);
+    const Message message{focus_, id, wParam, lParam};
+    const std::vector<KeyboardFilter*> filters = keyboardFilters_; // a filter may remove itself
+    for (KeyboardFilter* filter : filters)
+        if (std::find(keyboardFilters_.begin(), keyboardFilters_.end(), filter) !=
+                keyboardFilters_.end() &&
+            filter->filterKey(message))
+            return true;
+    if (focus_ != kNoWindow) sendMessage(focus_, id, wParam, lParam);
+    return false;
 }
 
 void Desktop::pressKey(int virtualKey) {
     keyDown(virtualKey);
-    if (!isKeyDown(VK_CONTROL)) {
+    // A key taken as an accelerator types no character (it is never translated).
+    if (!isKeyDown(VK_CONTROL) && !keyDownFiltered_) {
         if (char32_t c = characterOfKey(virtualKey, isKeyDown(VK_SHIFT))) typeCharacter(c);
     }
     keyUp(virtualKey);

@@ -39,6 +39,7 @@ enum MessageId : unsigned {
     WM_RBUTTONDOWN = 0x0204,
     WM_RBUTTONUP = 0x0205,
     WM_RBUTTONDBLCLK = 0x0206,
+    WM_MOUSEWHEEL = 0x020A, // wParam: key state | delta << 16 (120 a notch); lParam: screen x, y
     WM_CAPTURECHANGED = 0x0215, // to the window losing the capture; lParam: the new one
     WM_USER = 0x0400,
 };

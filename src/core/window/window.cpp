@@ -197,10 +197,12 @@ void Window::invalidateRect(const std::optional<gfx::Rect>& rect, bool erase) {
     const gfx::Rect area = rect ? rect->intersect(clientRect()) : clientRect();
     if (area.empty()) return;
     update_ = update_.unite(gfx::Region::rect(area));
+    desktop_.notifyActivity();
 }
 
 void Window::invalidateRegion(const gfx::Region& region) {
     update_ = update_.unite(region.intersect(clientRect()));
+    desktop_.notifyActivity();
 }
 
 void Window::validateRect(const std::optional<gfx::Rect>& rect) {
@@ -215,6 +217,7 @@ void Window::updateWindow() {
 }
 
 gfx::Surface Window::getDC() {
+    desktop_.notifyActivity(); // the caller draws on the screen directly
     return gfx::Surface(client_, client_.bounds());
 }
 
