@@ -34,6 +34,33 @@ std::vector<std::string> tickLabels(const CAxis& axis) {
     return labels;
 }
 
+std::string tickLabelAt(const CAxis& axis, int i) {
+    const objects::CLinearScale& scale = axis.scale();
+    const objects::CMajorTick& major = axis.majorTick();
+    const double minV = scale.minValue();
+    const double value =
+        scale.log() ? minV * std::pow(10.0, i)
+                    : minV + i * ((static_cast<double>(scale.maxValue()) - minV) /
+                                  static_cast<double>(tickIntervals(axis)));
+    return objects::tickLabelText(value, major.labelPrecision(), major.labelUnit(),
+                                  major.customLabel(i).value_or(std::string_view()));
+}
+
+void forEachTickLabel(const CAxis& axis, double spacing, int extent,
+                      const std::function<void(int, const std::string&)>& draw) {
+    const int intervals = tickIntervals(axis);
+    if (objects::denserThanPixels(spacing)) {
+        const int stride = objects::labelStride(spacing, extent);
+        for (int i = 0; i <= intervals - stride; i += stride)
+            draw(i, tickLabelAt(axis, i));
+        draw(intervals, tickLabelAt(axis, intervals));
+        return;
+    }
+    const std::vector<std::string> labels = tickLabels(axis);
+    for (int i = 0; i <= intervals; ++i)
+        draw(i, labels[static_cast<std::size_t>(i)]);
+}
+
 double minorTickOffset(int k, int count, double step, bool logarithmic) {
     if (logarithmic) return std::log10(static_cast<double>(k) + 1.0) * step;
     return static_cast<double>(k) * step / (static_cast<double>(count) + 1.0);

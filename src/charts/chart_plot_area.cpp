@@ -1,4 +1,5 @@
-// CChartDrawer: the plot background and the grid lines.
+// CChartDrawer: the plot background and the grid lines (each grid pixel line drawn once, so
+// the cost follows the pixels, not the tick counts).
 #include "charts/axis_geometry.h"
 #include "charts/chart_drawer.h"
 #include "core/gfx/surface.h"
@@ -38,13 +39,10 @@ void CChartDrawer::drawXMinorGrid(Surface& surface, const Rect& rect) const {
     const double step = rect.width() / static_cast<double>(intervals) * (inverted ? -1.0 : 1.0);
     const double origin = inverted ? rect.right : rect.left;
     surface.selectPen(gridPen(xAxis_->minorTick(), COLOR_BTNFACE));
-    for (int i = 0; i < intervals; ++i)
-        for (int k = 1; k <= count; ++k) {
-            const int x = static_cast<int>(origin + i * step +
-                                           minorTickOffset(k, count, step, xAxis_->scale().log()));
-            surface.moveTo(x, rect.top);
-            surface.lineTo(x, rect.bottom);
-        }
+    drawMinorTickPixels(origin, step, intervals, count, xAxis_->scale().log(), [&](int x) {
+        surface.moveTo(x, rect.top);
+        surface.lineTo(x, rect.bottom);
+    });
 }
 
 void CChartDrawer::drawYGrid(Surface& surface, const Rect& rect, const CAxis& axis) const {
@@ -56,23 +54,19 @@ void CChartDrawer::drawYGrid(Surface& surface, const Rect& rect, const CAxis& ax
             rect.height() / static_cast<double>(intervals) * (inverted ? 1.0 : -1.0);
         const double origin = inverted ? rect.top : rect.bottom;
         surface.selectPen(gridPen(axis.minorTick(), COLOR_BTNFACE));
-        for (int i = 0; i < intervals; ++i)
-            for (int k = 1; k <= count; ++k) {
-                const int y = static_cast<int>(origin + i * step +
-                                               minorTickOffset(k, count, step, axis.scale().log()));
-                surface.moveTo(rect.left, y);
-                surface.lineTo(rect.right, y);
-            }
+        drawMinorTickPixels(origin, step, intervals, count, axis.scale().log(), [&](int y) {
+            surface.moveTo(rect.left, y);
+            surface.lineTo(rect.right, y);
+        });
     }
     const int major = majorTickCount(axis);
     if (axis.showMajorGrid() && major != 0) {
         const double step = rect.height() / (major + 1.0);
         surface.selectPen(gridPen(axis.majorTick(), COLOR_BTNSHADOW));
-        for (int k = 1; k <= major; ++k) {
-            const int y = static_cast<int>(rect.top + k * step);
+        drawTickPixels(rect.top, step, 1, major, [&](int y) {
             surface.moveTo(rect.left, y);
             surface.lineTo(rect.right, y);
-        }
+        });
     }
 }
 
@@ -82,11 +76,10 @@ void CChartDrawer::drawXMajorGrid(Surface& surface, const Rect& rect) const {
     if (major == 0) return;
     const double step = rect.width() / (major + 1.0);
     surface.selectPen(gridPen(xAxis_->majorTick(), COLOR_BTNSHADOW));
-    for (int k = 1; k <= major; ++k) {
-        const int x = static_cast<int>(rect.left + k * step);
+    drawTickPixels(rect.left, step, 1, major, [&](int x) {
         surface.moveTo(x, rect.top);
         surface.lineTo(x, rect.bottom);
-    }
+    });
 }
 
 } // namespace korvex::charts

@@ -4,6 +4,7 @@
 #include "core/gfx/surface.h"
 #include "core/gfx/system_colors.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace korvex::charts {
@@ -36,17 +37,20 @@ void CChartDrawer::DrawXAxis(Surface& surface, const Rect& area) {
     const double origin = inverted ? plotRect_.right : plotRect_.left;
     auto tickColumn = [&](int i) { return origin + i * step; };
 
-    const std::vector<std::string> labels = tickLabels(axis);
-    for (int i = 0; i <= intervals; ++i) {
-        const int x = static_cast<int>(tickColumn(i));
+    // Where ticks stand closer than a pixel, labels keep the widest end label's width apart.
+    const int labelWidth = objects::denserThanPixels(step)
+                               ? std::max(surface.getTextExtent(tickLabelAt(axis, 0)).cx,
+                                          surface.getTextExtent(tickLabelAt(axis, intervals)).cx)
+                               : 0;
+    forEachTickLabel(axis, step, labelWidth, [&](int i, const std::string& text) {
+        const int x = objects::tickPixel(tickColumn(i));
         unsigned align = DT_CENTER;
         if (i == 0) align = inverted ? DT_RIGHT : DT_LEFT;
         if (i == intervals) align = inverted ? DT_LEFT : DT_RIGHT;
         const Rect box{x - 2, area.top, x + 2, area.bottom};
-        const std::string& text = labels[static_cast<std::size_t>(i)];
         if (top) surface.drawText(text, box, align | DT_SINGLELINE | DT_NOCLIP);
         if (bottom) surface.drawText(text, box, align | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
-    }
+    });
 
     const int t = std::abs(surface.getTextMetrics().height);
     Rect strip = plotRect_.inflate(0, 4);
@@ -83,10 +87,8 @@ void CChartDrawer::DrawXAxis(Surface& surface, const Rect& area) {
 
     const objects::CMajorTick& major = axis.majorTick();
     surface.selectPen(createPen(PS_SOLID, major.penWidth(), translateColor(major.penColor())));
-    for (int i = 0; i <= intervals; ++i) {
-        const int x = static_cast<int>(tickColumn(i));
-        drawLine(surface, x, strip.top, x, strip.bottom);
-    }
+    const auto tickLine = [&](int x) { drawLine(surface, x, strip.top, x, strip.bottom); };
+    drawTickPixels(origin, step, 0, intervals, tickLine);
 
     const objects::CMinorTick& minor = axis.minorTick();
     if (const int count = minor.numOfTicks(); count != 0) {
@@ -95,12 +97,7 @@ void CChartDrawer::DrawXAxis(Surface& surface, const Rect& area) {
         surface.excludeClipRect(
             {area.left, plotRect_.top - t / 2 - 4, area.right, plotRect_.bottom + t / 2 + 4});
         surface.selectPen(createPen(PS_SOLID, minor.penWidth(), translateColor(minor.penColor())));
-        for (int i = 0; i < intervals; ++i)
-            for (int k = 1; k <= count; ++k) {
-                const int x =
-                    static_cast<int>(tickColumn(i) + minorTickOffset(k, count, step, scale.log()));
-                drawLine(surface, x, strip.top, x, strip.bottom);
-            }
+        drawMinorTickPixels(origin, step, intervals, count, scale.log(), tickLine);
     }
     surface.restore(level);
 }

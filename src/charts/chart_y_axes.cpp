@@ -107,18 +107,15 @@ bool CChartDrawer::drawYAxis(Surface& surface, const Rect& area, const CAxis& ax
     const double origin = scale.inverted() ? plotRect_.top : plotRect_.bottom;
     auto tickRow = [&](int i) { return origin + i * step; };
 
-    const std::vector<std::string> labels = tickLabels(axis);
-    for (int i = 0; i <= intervals; ++i) {
-        const int y = static_cast<int>(tickRow(i));
+    forEachTickLabel(axis, step, s, [&](int i, const std::string& label) {
+        const int y = objects::tickPixel(tickRow(i));
         if (left)
-            surface.drawText(labels[static_cast<std::size_t>(i)],
-                             Rect{plotRect_.left, y - 2, plotRect_.left + w, y},
+            surface.drawText(label, Rect{plotRect_.left, y - 2, plotRect_.left + w, y},
                              DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
         if (right)
-            surface.drawText(labels[static_cast<std::size_t>(i)],
-                             Rect{plotRect_.right - w, y - 2, plotRect_.right, y},
+            surface.drawText(label, Rect{plotRect_.right - w, y - 2, plotRect_.right, y},
                              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
-    }
+    });
     if (left) plotRect_.left += w;
     if (right) plotRect_.right -= w;
 
@@ -156,10 +153,8 @@ bool CChartDrawer::drawYAxis(Surface& surface, const Rect& area, const CAxis& ax
 
     const objects::CMajorTick& major = axis.majorTick();
     surface.selectPen(createPen(PS_SOLID, major.penWidth(), translateColor(major.penColor())));
-    for (int i = 0; i <= intervals; ++i) {
-        const int y = static_cast<int>(tickRow(i));
-        drawLine(surface, plotRect_.left, y, plotRect_.right, y);
-    }
+    const auto tickLine = [&](int y) { drawLine(surface, plotRect_.left, y, plotRect_.right, y); };
+    drawTickPixels(origin, step, 0, intervals, tickLine);
 
     const objects::CMinorTick& minor = axis.minorTick();
     if (const int count = minor.numOfTicks(); count != 0) {
@@ -168,12 +163,7 @@ bool CChartDrawer::drawYAxis(Surface& surface, const Rect& area, const CAxis& ax
         surface.excludeClipRect({plotRect_.left + (left ? s / 2 : 0), area.top,
                                  plotRect_.right - (right ? s / 2 : 0), area.bottom});
         surface.selectPen(createPen(PS_SOLID, minor.penWidth(), translateColor(minor.penColor())));
-        for (int i = 0; i < intervals; ++i)
-            for (int k = 1; k <= count; ++k) {
-                const int y =
-                    static_cast<int>(tickRow(i) + minorTickOffset(k, count, step, scale.log()));
-                drawLine(surface, plotRect_.left, y, plotRect_.right, y);
-            }
+        drawMinorTickPixels(origin, step, intervals, count, scale.log(), tickLine);
     }
 
     if (left) plotRect_.left += s + 4;

@@ -6,6 +6,7 @@
 #include "charts/trace_mapping.h"
 #include "core/gfx/surface.h"
 #include "core/gfx/system_colors.h"
+#include "objects/tick_pixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,10 @@ namespace {
 void drawVerticalLine(Surface& surface, int x, int top, int bottom) {
     surface.moveTo(x, top);
     surface.lineTo(x, bottom);
+}
+
+int roundedColumn(double x) {
+    return static_cast<int>(std::lround(x));
 }
 
 } // namespace
@@ -126,26 +131,31 @@ void CStripChartCtrl::drawTimeGrid(Surface& surface, const Rect& rect) const {
                                          rect.right, intervals);
     if (!(grid.columnStep > 0.0)) return;
     const Pen previous = surface.pen();
+    const auto gridLine = [&](int x) { drawVerticalLine(surface, x, rect.top, rect.bottom); };
     if (axis.showMajorGrid()) {
         const objects::CMajorTick& tick = axis.majorTick();
         surface.selectPen(
             createPen(tick.penStyle(), tick.penWidth(), translateColor(tick.penColor())));
-        for (int i = 0; i <= intervals; ++i)
-            drawVerticalLine(surface,
-                             static_cast<int>(std::lround(grid.column + i * grid.columnStep)),
-                             rect.top, rect.bottom);
+        objects::TickPixels lines(gridLine);
+        if (objects::denserThanPixels(grid.columnStep))
+            lines.run(roundedColumn(grid.column),
+                      roundedColumn(grid.column + intervals * grid.columnStep));
+        else
+            for (int i = 0; i <= intervals; ++i)
+                lines.at(roundedColumn(grid.column + i * grid.columnStep));
     }
     if (axis.showMinorGrid() && minor > 0) {
         const objects::CMinorTick& tick = axis.minorTick();
         surface.selectPen(
             createPen(tick.penStyle(), tick.penWidth(), translateColor(tick.penColor())));
         const double minorStep = grid.columnStep / (minor + 1);
-        for (int i = 0; i <= intervals; ++i)
-            for (int k = 1; k <= minor; ++k)
-                drawVerticalLine(surface,
-                                 static_cast<int>(std::lround(grid.column + i * grid.columnStep +
-                                                              k * minorStep)),
-                                 rect.top, rect.bottom);
+        const auto at = [&](int i, int k) { return grid.column + i * grid.columnStep + k * minorStep; };
+        objects::TickPixels lines(gridLine);
+        if (objects::denserThanPixels(grid.columnStep))
+            lines.run(roundedColumn(at(0, 1)), roundedColumn(at(intervals, minor)));
+        else
+            for (int i = 0; i <= intervals; ++i)
+                lines.spaced(minor, [&](int k) { return at(i, k); }, &roundedColumn);
     }
     surface.selectPen(previous);
 }

@@ -19,6 +19,10 @@ void drawVerticalLine(Surface& surface, int x, int top, int bottom) {
     surface.lineTo(x, bottom);
 }
 
+int roundedColumn(double x) {
+    return static_cast<int>(std::lround(x));
+}
+
 } // namespace
 
 void CStripChartCtrl::DrawXAxis(Surface& surface, const Rect& area) {
@@ -83,10 +87,11 @@ void CStripChartCtrl::DrawXAxis(Surface& surface, const Rect& area) {
         drawVerticalLine(surface, column, a.top + textHeight, a.bottom - textHeight);
         if (minor == 0) continue;
         surface.selectPen(minorPen);
-        for (int k = 1; k <= minor; ++k)
-            drawVerticalLine(surface, static_cast<int>(std::lround(x + k * minorStep)),
-                             a.top + textHeight + textHeight / 2,
+        objects::TickPixels minorTicks([&](int c) {
+            drawVerticalLine(surface, c, a.top + textHeight + textHeight / 2,
                              a.bottom - textHeight - textHeight / 2);
+        });
+        minorTicks.spaced(minor, [&](int k) { return x + k * minorStep; }, &roundedColumn);
     }
     surface.restore(level);
 }

@@ -6,6 +6,10 @@
 #include "core/gfx/surface.h"
 #include "objects/linear_scale.h"
 #include "objects/major_tick.h"
+#include "objects/tick_pixels.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace korvex::objects {
 
@@ -40,15 +44,35 @@ void CLinearScaleDrawer::drawLabels(Surface& surface) {
     }
     const int boxRight = r.left - fh - 2;  // vertical: the boxes' right edge
     const int boxTop = r.top - 2 * fh - 2; // horizontal: the boxes' top edge
-    for (int i = 0; i <= last; ++i) {
-        const int p = static_cast<int>(pos);
+    const auto draw = [&](int i, float labelValue, float labelPos) {
+        const int p = tickPixel(labelPos);
         const Rect box = vertical_ ? Rect{boxRight - 2, p - 2, boxRight, p + 2}
                                    : Rect{p - 2, boxTop, p + 2, boxTop + 2};
-        surface.drawText(tickLabel(i, value), box, flags);
-        value = scale.log() ? value * 10.0f : value + lstep;
-        pos += pstep;
+        surface.drawText(tickLabel(i, labelValue), box, flags);
+    };
+    if (denserThanPixels(pstep)) {
+        // More ticks than pixels: only labels that clear each other are drawn, the two ends
+        // always.
+        const int extent =
+            vertical_ ? fh
+                      : std::max(surface.getTextExtent(tickLabel(0, value)).cx,
+                                 surface.getTextExtent(tickLabel(last, scale.maxValue())).cx);
+        const int stride = labelStride(pstep, extent);
+        const float start = pos;
+        for (int i = 0; i <= last - stride; i += stride) {
+            const float v = scale.log() ? value * std::pow(10.0f, static_cast<float>(i))
+                                        : value + static_cast<float>(i) * lstep;
+            draw(i, v, start + static_cast<float>(i) * pstep);
+        }
+        draw(last, scale.log() ? value * std::pow(10.0f, static_cast<float>(last)) : scale.maxValue(),
+             start + static_cast<float>(last) * pstep);
+    } else {
+        for (int i = 0; i <= last; ++i) {
+            draw(i, value, pos);
+            value = scale.log() ? value * 10.0f : value + lstep;
+            pos += pstep;
+        }
     }
-
     surface.setTextColor(previousColor);
     surface.setBkMode(previousMode);
     surface.selectFont(previousFont);

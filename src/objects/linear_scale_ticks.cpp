@@ -8,7 +8,9 @@
 #include "objects/linear_scale.h"
 #include "objects/major_tick.h"
 #include "objects/minor_tick.h"
+#include "objects/tick_pixels.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvex::objects {
@@ -78,9 +80,8 @@ void CLinearScaleDrawer::drawMajorTicks(Surface& surface, const Rect& r, int len
     const int fh = fontHeight_;
     const int last = boundMajorTicks().numOfTicks() + 1;
     const float step = static_cast<float>(length) / static_cast<float>(last);
-    float pos = static_cast<float>(vertical_ ? r.top : r.left);
-    for (int k = 0; k <= last; ++k) {
-        const int p = static_cast<int>(pos);
+    const float start = static_cast<float>(vertical_ ? r.top : r.left);
+    TickPixels ticks([&](int p) {
         if (vertical_) {
             surface.moveTo(r.left - fh, p);
             surface.lineTo(r.left, p);
@@ -88,6 +89,14 @@ void CLinearScaleDrawer::drawMajorTicks(Surface& surface, const Rect& r, int len
             surface.moveTo(p, r.top - fh);
             surface.lineTo(p, r.top);
         }
+    });
+    if (denserThanPixels(step)) {
+        ticks.run(tickPixel(start), tickPixel(start + static_cast<float>(length)));
+        return;
+    }
+    float pos = start;
+    for (int k = 0; k <= last; ++k) {
+        ticks.at(tickPixel(pos));
         pos += step;
     }
 }
@@ -107,23 +116,36 @@ void CLinearScaleDrawer::drawMinorTicks(Surface& surface, const Rect& r, int len
     // On a logarithmic scale each offset is measured from the interval's lower-value end,
     // which is its bottom (vertical) or left (horizontal) end unless Inverted.
     const bool fromFarEnd = vertical_ != inverted;
-    float pos = static_cast<float>(vertical_ ? r.top : r.left);
-    for (int k = 0; k < last; ++k) {
-        for (int j = 1; j <= n; ++j) {
-            float offset = static_cast<float>(j) * sub;
-            if (log) {
-                const float decade = static_cast<float>(std::log10(j + 1.0));
-                offset = (fromFarEnd ? 1.0f - decade : decade) * step;
-            }
-            const int p = static_cast<int>(pos + offset);
-            if (vertical_) {
-                surface.moveTo(r.left - half, p);
-                surface.lineTo(r.left, p);
-            } else {
-                surface.moveTo(p, r.top);
-                surface.lineTo(p, r.top - half);
-            }
+    const auto offsetOf = [&](int j) {
+        if (!log) return static_cast<float>(j) * sub;
+        const float decade = static_cast<float>(std::log10(j + 1.0));
+        return (fromFarEnd ? 1.0f - decade : decade) * step;
+    };
+    TickPixels ticks([&](int p) {
+        if (vertical_) {
+            surface.moveTo(r.left - half, p);
+            surface.lineTo(r.left, p);
+        } else {
+            surface.moveTo(p, r.top);
+            surface.lineTo(p, r.top - half);
         }
+    });
+    const float start = static_cast<float>(vertical_ ? r.top : r.left);
+    if (denserThanPixels(step)) {
+        // The outermost minor ticks lie in the first and the last interval, at j = 1 or n.
+        double lo = 1e300, hi = -1e300;
+        for (const int k : {0, last - 1})
+            for (const int j : {1, n}) {
+                const double p = start + static_cast<float>(k) * step + offsetOf(j);
+                lo = std::min(lo, p);
+                hi = std::max(hi, p);
+            }
+        ticks.run(tickPixel(lo), tickPixel(hi));
+        return;
+    }
+    float pos = start;
+    for (int k = 0; k < last; ++k) {
+        ticks.spaced(n, [&](int j) { return static_cast<double>(pos + offsetOf(j)); });
         pos += step;
     }
 }

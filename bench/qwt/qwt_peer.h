@@ -1,0 +1,57 @@
+#pragma once
+// The Qwt side of the side-by-side benchmark, behind an interface free of Qt and of Korvex:
+// Qwt 6.1's headers build only as C++17, Korvex's only as C++20.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qwt_peer {
+
+// Starts the Qt application (offscreen unless QT_QPA_PLATFORM says otherwise).
+void start(int& argc, char** argv);
+
+// A widget drawn the way a paint does: everything, into one reused image.
+class Widget {
+public:
+    virtual ~Widget() = default;
+    virtual void paint() = 0;
+    // Takes the next sample of each curve in (strip charts only).
+    virtual void scroll() {}
+    virtual void savePng(const std::string& path) = 0;
+};
+
+struct Curve {
+    std::vector<double> x, y;
+    unsigned rgb = 0; // 0xRRGGBB
+    int width = 1;
+};
+
+struct Axis {
+    double min = 0, max = 1;
+    int intervals = 5;    // major intervals
+    int minorSteps = 2;   // minor divisions of each interval
+};
+
+struct PlotSpec {
+    int width = 211, height = 183;
+    Axis x, y;
+    bool grid = true;
+    std::vector<Curve> curves;
+    // Strip chart: each curve shows `visible` samples of its data, one more per scroll().
+    int visible = 0;
+};
+
+std::unique_ptr<Widget> plot(const PlotSpec& spec);
+
+struct GaugeSpec {
+    int width = 0, height = 0;
+    double min = 0, max = 10, value = 0;
+    int majorSteps = 5, minorSteps = 2;
+};
+std::unique_ptr<Widget> knob(const GaugeSpec& spec);
+std::unique_ptr<Widget> dial(const GaugeSpec& spec);
+std::unique_ptr<Widget> thermo(const GaugeSpec& spec);
+std::unique_ptr<Widget> slider(const GaugeSpec& spec);
+
+} // namespace qwt_peer

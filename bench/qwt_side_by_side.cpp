@@ -1,0 +1,287 @@
+// Korvex against Qwt, drawing the same pictures: same data, same size, the same tick counts and
+// grid, 1-pixel aliased traces. For each case it prints Qwt's median time per paint, Korvex's
+// and the ratio, and writes both pictures (qwt_<case>.png, korvex_<case>.png) into the folder
+// given by --png DIR (default: the working folder).
+//
+// Run it pinned to one core for figures worth comparing:
+//   taskset -c 2 build/bench/korvex_bench_qwt_side_by_side [--png DIR] [--rss]
+// --rss prints the peak resident memory of a 1 000 000-point Graph painted ten times (run it
+// on its own: it measures the whole process).
+//
+// Qwt draws through a widget's render() into a QImage with its canvas backing store off, so
+// every paint draws everything, as Korvex's paint frame does (bench/qwt/qwt_peer.cpp).
+
+#include "charts/graph.h"
+#include "charts/strip_chart.h"
+#include "core/gfx/png.h"
+#include "core/gfx/surface.h"
+#include "core/gfx/system_colors.h"
+#include "core/host/headless_container.h"
+#include "gauges/analog_meter.h"
+#include "gauges/bar_meter.h"
+#include "gauges/knob.h"
+#include "gauges/slider.h"
+
+#include "qwt/qwt_peer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace korvex;
+using Clock = std::chrono::steady_clock;
+
+std::string pngDir = ".";
+
+// Median microseconds per call of `paint`, over at least 0.4 s and 15 calls.
+double medianMicros(const std::function<void()>& paint) {
+    paint(); // warm caches and lazily built state
+    std::vector<double> samples;
+    const auto start = Clock::now();
+    while (samples.size() < 15 || Clock::now() - start < std::chrono::milliseconds(400)) {
+        const auto t0 = Clock::now();
+        paint();
+        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        if (samples.size() >= 20000) break;
+    }
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
+}
+
+// A random walk between lo and hi (the same for both sides).
+std::vector<double> walk(std::size_t n, unsigned seed, double lo, double hi) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> step(0.0, (hi - lo) / 40.0);
+    std::vector<double> v(n);
+    double y = (lo + hi) / 2;
+    for (double& x : v) {
+        y = std::clamp(y + step(rng), lo, hi);
+        x = y;
+    }
+    return v;
+}
+
+template <class T> struct Hosted {
+    host::HeadlessContainer container;
+    automation::Ref<T> control = automation::makeRef<T>();
+    gfx::Bitmap picture;
+    std::unique_ptr<gfx::Surface> surface;
+    explicit Hosted(gfx::Size size) : picture(size.cx, size.cy) {
+        control->setSite(container.createSite("bench"));
+        control->resetState();
+        surface = std::make_unique<gfx::Surface>(picture);
+    }
+    void paint() { control->draw(*surface, picture.bounds()); }
+};
+
+void report(const std::string& work, const std::string& name, qwt_peer::Widget& qwt,
+            const std::function<void()>& korvex, const gfx::Bitmap& picture,
+            bool scrolls = false) {
+    const double q = medianMicros([&] {
+        if (scrolls) qwt.scroll();
+        qwt.paint();
+    });
+    const double k = medianMicros(korvex);
+    std::printf("%-62s %11.1f %11.1f %7.3f\n", work.c_str(), q, k, k / q);
+    std::fflush(stdout);
+    qwt.savePng(pngDir + "/qwt_" + name + ".png");
+    gfx::writePng(picture, pngDir + "/korvex_" + name + ".png");
+}
+
+unsigned rgbOf(gfx::Color c) {
+    return static_cast<unsigned>(gfx::redOf(c) << 16 | gfx::greenOf(c) << 8 | gfx::blueOf(c));
+}
+
+qwt_peer::Axis axisOf(const charts::CAxis& axis) {
+    return {axis.scale().minValue(), axis.scale().maxValue(), axis.majorTick().numOfTicks() + 1,
+            axis.minorTick().numOfTicks() + 1};
+}
+
+// --- charts ---
+
+struct ChartSetup {
+    int plots = 1;
+    std::size_t points = 1000;
+    int lineWidth = 1;
+};
+
+const gfx::Color kTraceColours[] = {0x0000FF, 0xFF0000, 0x008000, 0xFF00FF, 0x808000};
+
+// A Graph and a QwtPlot with the Graph's default axes (ranges, tick and minor counts), major
+// grids on both axes and the same curves.
+void graphCase(const std::string& work, const std::string& name, const ChartSetup& setup) {
+    Hosted<charts::CGraphCtrl> k({211, 183});
+    charts::CGraphCtrl& graph = *k.control;
+    graph.xAxis()->setShowMajorGrid(true);
+    graph.yAxis(0)->setShowMajorGrid(true);
+    qwt_peer::PlotSpec spec;
+    spec.x = axisOf(*graph.xAxis());
+    spec.y = axisOf(*graph.yAxis(0));
+    std::vector<float> xs(setup.points), ys(setup.points);
+    for (int p = 0; p < setup.plots; ++p) {
+        qwt_peer::Curve curve;
+        curve.y = walk(setup.points, 100 + p, spec.y.min, spec.y.max);
+        curve.x.resize(setup.points);
+        for (std::size_t i = 0; i < setup.points; ++i) {
+            curve.x[i] = spec.x.min + (spec.x.max - spec.x.min) * double(i) / double(setup.points - 1);
+            xs[i] = static_cast<float>(curve.x[i]);
+            ys[i] = static_cast<float>(curve.y[i]);
+        }
+        curve.rgb = rgbOf(kTraceColours[p % 5]);
+        curve.width = setup.lineWidth;
+        graph.updatePlot(static_cast<std::int16_t>(p), static_cast<std::int32_t>(setup.points), xs,
+                         ys);
+        graph.plot(p)->setVisible(true);
+        graph.plot(p)->setLineWidth(static_cast<std::int16_t>(setup.lineWidth));
+        graph.plot(p)->setColor(kTraceColours[p % 5]);
+        spec.curves.push_back(std::move(curve));
+    }
+    const auto qwt = qwt_peer::plot(spec);
+    report(work, name, *qwt, [&] { k.paint(); }, k.picture);
+}
+
+void stripChartCase() {
+    constexpr int kTraces = 4, kPoints = 1000;
+    Hosted<charts::CStripChartCtrl> k({217, 183});
+    charts::CStripChartCtrl& strip = *k.control;
+    strip.setXSpacing(1.0f);
+    strip.xAxis()->scale().setMaxValue(kPoints - 1);
+    qwt_peer::PlotSpec spec;
+    spec.width = 217;
+    spec.x = axisOf(*strip.xAxis());
+    spec.y = axisOf(*strip.yAxis(0));
+    spec.grid = false;
+    spec.visible = kPoints;
+    for (int p = 0; p < kTraces; ++p) {
+        qwt_peer::Curve curve;
+        curve.y = walk(kPoints * 4, 200 + p, spec.y.min, spec.y.max);
+        for (int i = 0; i < kPoints; ++i)
+            curve.x.push_back(i);
+        curve.rgb = rgbOf(kTraceColours[p]);
+        const std::vector<float> first(curve.y.begin(), curve.y.begin() + kPoints);
+        strip.plot(p)->setVisible(true);
+        strip.plot(p)->setColor(kTraceColours[p]);
+        strip.updatePlot(static_cast<std::int16_t>(p), kPoints, first);
+        spec.curves.push_back(std::move(curve));
+    }
+    strip.DrawPlots();
+    const auto qwt = qwt_peer::plot(spec);
+    std::size_t next = kPoints;
+    report(
+        "StripChart 217x183, 4 traces x 1000, append 1 sample + repaint", "strip_chart", *qwt,
+        [&] {
+            for (int p = 0; p < kTraces; ++p) {
+                const std::vector<double>& data = spec.curves[static_cast<std::size_t>(p)].y;
+                const float v = static_cast<float>(data[next % data.size()]);
+                strip.updatePlot(static_cast<std::int16_t>(p), 1, std::span<const float>(&v, 1));
+            }
+            ++next;
+            strip.DrawPlots();
+            k.paint();
+        },
+        k.picture, true);
+}
+
+// --- gauges ---
+
+template <class Control>
+void gaugeCase(const std::string& work, const std::string& name, gfx::Size size, double min,
+               double max,
+               std::unique_ptr<qwt_peer::Widget> (*peer)(const qwt_peer::GaugeSpec&)) {
+    Hosted<Control> k(size);
+    qwt_peer::GaugeSpec spec;
+    spec.width = size.cx;
+    spec.height = size.cy;
+    spec.min = min;
+    spec.max = max;
+    spec.value = min + (max - min) * 0.3;
+    spec.majorSteps = k.control->majorTicks().numOfTicks() + 1;
+    spec.minorSteps = k.control->minorTicks().numOfTicks() + 1;
+    const auto qwt = peer(spec);
+    report(work, name, *qwt, [&] { k.paint(); }, k.picture);
+}
+
+long peakRssKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+long currentRssKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+void graphMemory() {
+    constexpr std::size_t kPoints = 1000000;
+    const long before = currentRssKb();
+    Hosted<charts::CGraphCtrl> k({211, 183});
+    {
+        std::vector<float> xs(kPoints), ys(kPoints);
+        const std::vector<double> y = walk(kPoints, 7, -10, 10);
+        for (std::size_t i = 0; i < kPoints; ++i) {
+            xs[i] = static_cast<float>(-10.0 + 20.0 * double(i) / kPoints);
+            ys[i] = static_cast<float>(y[i]);
+        }
+        k.control->updatePlot(0, static_cast<std::int32_t>(kPoints), xs, ys);
+        k.control->plot(0)->setVisible(true);
+    }
+    const long loaded = currentRssKb();
+    for (int i = 0; i < 10; ++i)
+        k.paint();
+    const long painted = currentRssKb();
+    std::printf("1 000 000-point Graph: data %zu KiB (x and y floats); RSS %ld KiB before, %ld "
+                "KiB loaded, %ld KiB after 10 paints; peak %ld KiB\n",
+                kPoints * 2 * sizeof(float) / 1024, before, loaded, painted, peakRssKb());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool rss = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) pngDir = argv[++i];
+        if (std::strcmp(argv[i], "--rss") == 0) rss = true;
+    }
+    gfx::resetSysColors();
+    if (rss) {
+        graphMemory();
+        return 0;
+    }
+    qwt_peer::start(argc, argv);
+
+    std::printf("%-62s %11s %11s %7s\n", "work (median per paint)", "Qwt (us)", "Korvex (us)",
+                "K/Q");
+    graphCase("Graph 211x183, 32 plots x 1000 points, full paint", "graph_32x1000", {32, 1000, 1});
+    graphCase("Graph 211x183, 1 plot x 1 000 000 points", "graph_1x1000000", {1, 1000000, 1});
+    for (std::size_t n : {1000u, 10000u, 100000u})
+        graphCase("Graph 211x183, 1 plot x " + std::to_string(n) + " points",
+                  "graph_1x" + std::to_string(n), {1, n, 1});
+    for (int width : {2, 3})
+        graphCase("Graph 211x183, 1 plot x 1000 points, LineWidth " + std::to_string(width),
+                  "graph_width" + std::to_string(width), {1, 1000, width});
+    stripChartCase();
+    graphCase("Graph axes + grid only (no plots)", "graph_axes", {0, 0, 1});
+    gaugeCase<gauges::CKnobCtrl>("Knob 97x97 / QwtKnob", "knob", {97, 97}, 0, 10, qwt_peer::knob);
+    gaugeCase<gauges::CAnalogMeterCtrl>("AnalogMeter 135x122 / QwtDial", "analog_meter",
+                                        {135, 122}, -10, 10, qwt_peer::dial);
+    gaugeCase<gauges::CBarMeterCtrl>("BarMeter 53x164 / QwtThermo", "bar_meter", {53, 164}, 0,
+                                     10, qwt_peer::thermo);
+    gaugeCase<gauges::CsliderCtrl>("Slider 53x164 / QwtSlider", "slider", {53, 164}, 0, 10,
+                                   qwt_peer::slider);
+    return 0;
+}
