@@ -30,7 +30,7 @@ struct DocumentLimits {
     static constexpr std::size_t kMaxControls = 4096;
     static constexpr std::size_t kMaxWires = 65536;
     static constexpr std::size_t kMaxSources = 4096;
-    static constexpr int kMaxPanelSide = 16384;
+    static constexpr int kMaxPanelSide = 8192;
     static constexpr std::size_t kMaxNameLength = 64;
 };
 

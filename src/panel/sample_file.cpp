@@ -50,7 +50,9 @@ template <class T> T readLittle(const char* p) {
 // The value of `key` in the header dictionary: the text after "'key':" up to the next
 // top-level comma or closing brace.
 std::string_view headerField(std::string_view header, std::string_view key) {
-    const std::string quoted = "'" + std::string(key) + "'";
+    std::string quoted;
+    quoted.reserve(key.size() + 2);
+    quoted.append(1, '\'').append(key).append(1, '\'');
     const std::size_t at = header.find(quoted);
     if (at == std::string_view::npos) return {};
     std::size_t i = header.find(':', at + quoted.size());

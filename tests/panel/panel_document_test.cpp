@@ -148,6 +148,11 @@ TEST(PanelDocumentTest, UserEditsAreSavedAndSettingsThatStillHoldAreKept) {
     const std::string text = reloaded->toJson();
     EXPECT_EQ(text.find("\"ValueIn\": 125"), std::string::npos);
     EXPECT_NE(text.find("\"XAxis.LinearScale.MaxValue\": 512"), std::string::npos);
+    // The document keeps its permissions across a save (the temporary file starts private).
+    std::filesystem::permissions(file, std::filesystem::perms(0640));
+    panel->save(file);
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0640));
     // No temporary file is left beside it.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

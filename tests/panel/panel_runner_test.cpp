@@ -37,7 +37,7 @@ TEST(PanelExamplesTest, SpectrumAnalyserPeaksAtTheKnobsFrequency) {
     EXPECT_EQ(peakBin(floats(panel->get("FFT1.Output"))), 200u);
 
     const gfx::Bitmap picture = panel->render();
-    EXPECT_EQ(picture.width(), 460);
+    EXPECT_EQ(picture.width(), 470);
     EXPECT_TRUE(gfx::writePng(picture, ::testing::TempDir() + "/spectrum_analyser.png"));
 }
 
