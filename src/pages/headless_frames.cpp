@@ -12,13 +12,20 @@ HeadlessPropertyFrames::~HeadlessPropertyFrames() {
     container_.setPropertyFrameHandler({});
 }
 
-automation::HRESULT HeadlessPropertyFrames::open(const host::PropertyFrameRequest& request) {
-    PropertyFrame frame(request, &container_, dialogs_);
+automation::HRESULT runPropertyFrame(const host::PropertyFrameRequest& request,
+                                     host::Container& container, const DialogAnswers& answers,
+                                     const std::function<void(PropertyFrame&)>& session) {
+    PropertyFrame frame(request, &container, answers);
     // A frame none of whose pages exists cannot be shown.
     if (frame.pageCount() == 0) return automation::CLASS_E_CLASSNOTAVAILABLE;
-    ++shown_;
-    if (session_) session_(frame);
+    if (session) session(frame);
     return automation::S_OK;
+}
+
+automation::HRESULT HeadlessPropertyFrames::open(const host::PropertyFrameRequest& request) {
+    const automation::HRESULT hr = runPropertyFrame(request, container_, dialogs_, session_);
+    if (automation::succeeded(hr)) ++shown_;
+    return hr;
 }
 
 } // namespace korvex::pages

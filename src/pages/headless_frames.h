@@ -11,6 +11,13 @@
 
 namespace korvex::pages {
 
+// What the hook does for one request: the frame opens on the request's pages (none that exists:
+// CLASS_E_CLASSNOTAVAILABLE), `session` plays the user's part, and the frame closes when it
+// returns.
+automation::HRESULT runPropertyFrame(const host::PropertyFrameRequest& request,
+                                     host::Container& container, const DialogAnswers& answers,
+                                     const std::function<void(PropertyFrame&)>& session);
+
 class HeadlessPropertyFrames {
 public:
     explicit HeadlessPropertyFrames(host::HeadlessContainer& container);

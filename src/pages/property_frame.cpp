@@ -85,6 +85,7 @@ bool PropertyFrame::ok() {
 int PropertyFrame::messageBox(const host::MessageBoxRequest& request) {
     host::MessageBoxRequest shown = request;
     if (shown.caption.empty()) shown.caption = caption_;
+    messages_.push_back(shown);
     return container_ != nullptr ? container_->messageBox(shown) : host::IDOK;
 }
 

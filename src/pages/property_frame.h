@@ -28,6 +28,8 @@ public:
     ~PropertyFrame() override;
 
     const std::string& caption() const { return caption_; }
+    // The answers the colour and font dialogs give from now on.
+    DialogAnswers& dialogAnswers() { return answers_; }
     std::size_t pageCount() const { return pages_.size(); }
     PropertyPage& page(std::size_t index) { return *pages_.at(index); }
     const PropertyPage& page(std::size_t index) const { return *pages_.at(index); }
@@ -48,6 +50,8 @@ public:
     bool ok();
     void cancel() { closed_ = true; }
     bool isClosed() const { return closed_; }
+    // The message boxes the frame and its pages have shown, oldest first.
+    const std::vector<host::MessageBoxRequest>& messages() const { return messages_; }
 
     // PageSite
     int messageBox(const host::MessageBoxRequest& request) override;
@@ -61,6 +65,7 @@ private:
     std::string caption_;
     std::vector<std::unique_ptr<PropertyPage>> pages_;
     std::vector<std::string> missing_;
+    std::vector<host::MessageBoxRequest> messages_;
     std::size_t active_ = 0;
     bool closed_ = false;
 };

@@ -288,7 +288,101 @@ constexpr std::array kHistory = std::to_array<DialogItem>({
     item(kIdHistoryHint, K::Static, "", 7, 46, 232, 16),
 });
 
+constexpr struct {
+    DialogItemId id;
+    std::string_view name;
+} kItemNames[] = {
+    {kIdCaption, "Caption"},
+    {kIdFont, "Font"},
+    {kIdBorder, "Border"},
+    {kIdBackground, "Background"},
+    {kIdEnabled, "Enabled"},
+    {kIdOnLabel, "OnLabel"},
+    {kIdOnFont, "OnFont"},
+    {kIdOnColor, "OnColor"},
+    {kIdOffLabel, "OffLabel"},
+    {kIdOffFont, "OffFont"},
+    {kIdOffColor, "OffColor"},
+    {kIdStyle, "Style"},
+    {kIdMin, "Min"},
+    {kIdMax, "Max"},
+    {kIdRotation, "Rotation"},
+    {kIdFromAngle, "FromAngle"},
+    {kIdToAngle, "ToAngle"},
+    {kIdInverted, "Inverted"},
+    {kIdLog, "Log"},
+    {kIdLowAlarm, "LowAlarm"},
+    {kIdHighAlarm, "HighAlarm"},
+    {kIdLowColor, "LowColor"},
+    {kIdNormalColor, "NormalColor"},
+    {kIdHighColor, "HighColor"},
+    {kIdAlarmOptions, "AlarmOptions"},
+    {kIdLowMessage, "LowMessage"},
+    {kIdHighMessage, "HighMessage"},
+    {kIdMajorCount, "MajorCount"},
+    {kIdMajorSpin, "MajorSpin"},
+    {kIdMajorWidth, "MajorWidth"},
+    {kIdMajorColor, "MajorColor"},
+    {kIdMinorCount, "MinorCount"},
+    {kIdMinorSpin, "MinorSpin"},
+    {kIdMinorWidth, "MinorWidth"},
+    {kIdMinorColor, "MinorColor"},
+    {kIdMajorGrid, "MajorGrid"},
+    {kIdMajorStyle, "MajorStyle"},
+    {kIdMinorGrid, "MinorGrid"},
+    {kIdMinorStyle, "MinorStyle"},
+    {kIdLabelFont, "LabelFont"},
+    {kIdUnit, "Unit"},
+    {kIdPrecision, "Precision"},
+    {kIdPrecisionSpin, "PrecisionSpin"},
+    {kIdLabelList, "LabelList"},
+    {kIdPointerStyle, "PointerStyle"},
+    {kIdPointerColor, "PointerColor"},
+    {kIdMovement, "Movement"},
+    {kIdShowValue, "ShowValue"},
+    {kIdPointerList, "PointerList"},
+    {kIdPointerVisible, "PointerVisible"},
+    {kIdFaceColor, "FaceColor"},
+    {kIdCenterX, "CenterX"},
+    {kIdCenterY, "CenterY"},
+    {kIdRadius, "Radius"},
+    {kIdResolution, "Resolution"},
+    {kIdFilterType, "FilterType"},
+    {kIdWindowType, "WindowType"},
+    {kIdNumOfCoeff, "NumOfCoeff"},
+    {kIdCaptionPosition, "CaptionPosition"},
+    {kIdInsideBorder, "InsideBorder"},
+    {kIdAxis, "Axis"},
+    {kIdAxisVisible, "AxisVisible"},
+    {kIdAxisPosition, "AxisPosition"},
+    {kIdXSpacing, "XSpacing"},
+    {kIdXSpacingLabel, "XSpacingLabel"},
+    {kIdPlotList, "PlotList"},
+    {kIdPlotVisible, "PlotVisible"},
+    {kIdPlotUses, "PlotUses"},
+    {kIdPlotStyle, "PlotStyle"},
+    {kIdPlotWidth, "PlotWidth"},
+    {kIdPlotColor, "PlotColor"},
+    {kIdPlotBackground, "PlotBackground"},
+    {kIdHistoryOn, "HistoryOn"},
+    {kIdHistorySize, "HistorySize"},
+    {kIdHistoryUnit, "HistoryUnit"},
+    {kIdHistoryHint, "HistoryHint"},
+};
+
 } // namespace
+
+std::string_view dialogItemName(int id) {
+    for (const auto& row : kItemNames)
+        if (row.id == id) return row.name;
+    return {};
+}
+
+int dialogItemId(std::string_view name) {
+    for (const auto& row : kItemNames)
+        if (row.name == name) return row.id;
+    return kStaticId;
+}
 
 const DialogTemplate& generalDialog() {
     static const DialogTemplate t = dialog(168, 117, kGeneral);

@@ -154,6 +154,12 @@ enum DialogItemId : int {
     kIdHistoryHint,
 };
 
+// The name of an item id without its prefix ("Caption" for kIdCaption), as scripts address
+// the fields; empty for kStaticId and unknown ids.
+std::string_view dialogItemName(int id);
+// The id of an item name (case-sensitive); kStaticId when there is none.
+int dialogItemId(std::string_view name);
+
 // The templates.
 const DialogTemplate& generalDialog();
 const DialogTemplate& notUsedDialog();

@@ -3,6 +3,7 @@
 #include "page_fixture.h"
 
 #include "core/gfx/font.h"
+#include "pages/control_pages.h"
 #include "pages/page_renderer.h"
 
 namespace korvex::testing {
@@ -93,6 +94,29 @@ TEST_P(FrameTabsTest, EveryTabIsInsideTheFrameAndNoneOverlaps) {
     const gfx::Bitmap picture = pages::renderFrame(f);
     EXPECT_EQ(picture.width(), frameLayout(f).size.cx);
     keep(picture, std::string("frame_") + GetParam());
+}
+
+using ControlPageTest = PageFixture;
+
+TEST_F(ControlPageTest, PageNIsDrawnActiveInTheControlsFrame) {
+    auto strip = make("KORVEX.StripChartCtrl.1");
+    const std::vector<automation::Ref<control::ControlBase>> selected{strip};
+    const std::unique_ptr<pages::PropertyFrame> f = pages::openPropertyFrame(selected, &container);
+    ASSERT_EQ(f->pageCount(), 7u);
+    f->activatePage(6);
+    const pages::FrameLayout layout = pages::frameLayout(*f);
+
+    const std::optional<gfx::Bitmap> picture = pages::renderControlPage(*strip, 6, &container);
+    ASSERT_TRUE(picture.has_value());
+    keep(*picture, "strip_chart_history_page");
+    EXPECT_EQ(picture->width(), layout.size.cx);
+    EXPECT_EQ(picture->height(), layout.size.cy);
+    // The History page's check box is drawn where the page puts it.
+    const gfx::Rect check = pages::dialogToPixels(f->page(6).field(kIdHistoryOn).box)
+                                .offset(layout.pageOrigin.x, layout.pageOrigin.y);
+    EXPECT_EQ(picture->colorAt(check.left + 6, check.top + check.height() / 2),
+              gfx::sysColor(gfx::COLOR_WINDOW));
+    EXPECT_FALSE(pages::renderControlPage(*strip, 7, &container).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, FrameTabsTest,
