@@ -52,25 +52,6 @@ gfx::Size renderSize(ControlObject& self, std::optional<int> width, std::optiona
     return size;
 }
 
-py::bytes pngBytes(const gfx::Bitmap& bitmap) {
-    const std::vector<std::uint8_t> png = gfx::encodePng(bitmap);
-    if (png.empty()) throw std::runtime_error("PNG encoding failed");
-    return py::bytes(reinterpret_cast<const char*>(png.data()), png.size());
-}
-
-py::array_t<std::uint8_t> rgbArray(const gfx::Bitmap& bitmap) {
-    const int w = bitmap.width(), h = bitmap.height();
-    py::array_t<std::uint8_t> out({h, w, 3});
-    std::uint8_t* o = out.mutable_data();
-    for (int y = 0; y < h; ++y)
-        for (const gfx::Pixel* p = bitmap.row(y); p != bitmap.row(y) + w; ++p) {
-            *o++ = static_cast<std::uint8_t>(*p >> 16);
-            *o++ = static_cast<std::uint8_t>(*p >> 8);
-            *o++ = static_cast<std::uint8_t>(*p);
-        }
-    return out;
-}
-
 std::shared_ptr<ControlObject> wrap(const std::shared_ptr<ContainerSession>& session,
                                     const ContainerSession::Entry& e) {
     return std::make_shared<ControlObject>(session, e.control, e.progId);
@@ -105,6 +86,25 @@ constexpr const char* kHostHelp =
     "its window; save_stream() and save_bag() for its stored forms.\n";
 
 } // namespace
+
+py::bytes pngBytes(const gfx::Bitmap& bitmap) {
+    const std::vector<std::uint8_t> png = gfx::encodePng(bitmap);
+    if (png.empty()) throw std::runtime_error("PNG encoding failed");
+    return py::bytes(reinterpret_cast<const char*>(png.data()), png.size());
+}
+
+py::array_t<std::uint8_t> rgbArray(const gfx::Bitmap& bitmap) {
+    const int w = bitmap.width(), h = bitmap.height();
+    py::array_t<std::uint8_t> out({h, w, 3});
+    std::uint8_t* o = out.mutable_data();
+    for (int y = 0; y < h; ++y)
+        for (const gfx::Pixel* p = bitmap.row(y); p != bitmap.row(y) + w; ++p) {
+            *o++ = static_cast<std::uint8_t>(*p >> 16);
+            *o++ = static_cast<std::uint8_t>(*p >> 8);
+            *o++ = static_cast<std::uint8_t>(*p);
+        }
+    return out;
+}
 
 void bindContainer(py::module_& m) {
     py::class_<ControlObject, DispatchObject, std::shared_ptr<ControlObject>>(

@@ -5,6 +5,9 @@
 #include "container_session.h"
 #include "dispatch_object.h"
 
+#include "core/gfx/bitmap.h"
+
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <memory>
@@ -27,5 +30,9 @@ struct ControlObject : DispatchObject {
 };
 
 void bindContainer(py::module_& module);
+
+// A picture as PNG bytes, and as a numpy array height x width x 3 (RGB, uint8).
+py::bytes pngBytes(const gfx::Bitmap& bitmap);
+py::array_t<std::uint8_t> rgbArray(const gfx::Bitmap& bitmap);
 
 } // namespace korvex::python

@@ -4,6 +4,7 @@
 #include "automation_errors.h"
 #include "control_object.h"
 #include "dispatch_object.h"
+#include "pages_binding.h"
 #include "panel_binding.h"
 #include "typelib_data.h"
 #include "value_conversion.h"
@@ -23,6 +24,7 @@ PYBIND11_MODULE(_korvex, m) {
     python::bindTypeLibrary(m);
     python::bindAnalysis(m);
     python::bindPanel(m);
+    python::bindPages(m);
 
     m.def(
         "as_variant",
