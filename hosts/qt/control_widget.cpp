@@ -1,0 +1,409 @@
+#include "qt/control_widget.h"
+
+#include "core/automation/error.h"
+#include "core/control/control_base.h"
+#include "core/control/system_messages.h"
+#include "core/persist/persist_error.h"
+#include "core/window/virtual_keys.h"
+#include "core/window/window.h"
+#include "qt/cursor_shapes.h"
+#include "qt/hosted_control.h"
+#include "qt/key_translation.h"
+#include "qt/mnemonic_router.h"
+#include "qt/qt_container.h"
+#include "qt/screen_image.h"
+#include "qt/variant_conversion.h"
+
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace korvex::qt {
+
+using namespace automation;
+using window::MouseButton;
+
+struct ControlWidget::Shown {
+    ScreenImage screen;
+    window::Cursor cursor = window::Cursor::arrow();
+    gfx::Point fedCursor{-1, -1}; // the last mouse position given to the desktop
+    bool windowVisible = true;
+    Qt::KeyboardModifiers modifiers;
+};
+
+namespace {
+
+QString describe(HRESULT hr, const std::string& description) {
+    const std::string text =
+        description.empty() ? std::string(control::systemMessageTextOrUnknown(hr)) : description;
+    return QString::asprintf("0x%08X ", static_cast<unsigned>(hr)) + QString::fromStdString(text);
+}
+
+gfx::Point pointOf(const QPointF& p) {
+    return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+}
+
+} // namespace
+
+ControlWidget::ControlWidget(const QString& progId, QWidget* parent)
+    : ControlWidget(parent, progId, nullptr, nullptr) {}
+
+ControlWidget::ControlWidget(QWidget* parent, const QString& progId, const QByteArray* stream,
+                             const QString* bag)
+    : QWidget(parent), progId_(progId), shown_(std::make_unique<Shown>()) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    MnemonicRouter::install();
+    start(stream, bag);
+}
+
+ControlWidget* ControlWidget::fromStream(const QString& progId, const QByteArray& stream,
+                                         QWidget* parent) {
+    return new ControlWidget(parent, progId, &stream, nullptr);
+}
+
+ControlWidget* ControlWidget::fromBag(const QString& progId, const QString& json,
+                                      QWidget* parent) {
+    return new ControlWidget(parent, progId, nullptr, &json);
+}
+
+void ControlWidget::start(const QByteArray* stream, const QString* bag) {
+    container_ = std::make_shared<QtContainer>();
+    container_->setWidget(this);
+    container_->setDisplayName(progId_.section('.', 1, 1).toStdString() + "1");
+    HostedControl::StoredData stored;
+    if (stream != nullptr)
+        stored.stream = std::vector<std::uint8_t>(stream->begin(), stream->end());
+    if (bag != nullptr) stored.bagJson = bag->toStdString();
+    try {
+        session_ = std::make_shared<HostedControl>(progId_.toStdString(), stored, container_);
+    } catch (const AutomationError& e) {
+        fail(describe(e.scode(), e.description()));
+        return;
+    } catch (const persist::PersistError& e) {
+        fail(QString::fromUtf8(e.what()));
+        return;
+    }
+    session_->setEventHandler([this](const std::string& name, std::span<Variant> args) {
+        QVariantList values;
+        for (const Variant& a : args)
+            values.push_back(toQVariant(a));
+        emit event(QString::fromStdString(name), values);
+    });
+    container_->setHelpHandler([this](const host::HelpRequest& request) {
+        emit helpRequested(QString::fromStdString(request.helpFile), request.context);
+    });
+    container_->setInvalidateHandler([this] { presentSoon(); });
+    session_->desktop().setActivityListener([this] { presentSoon(); });
+    const gfx::Size extent = session_->initialExtent();
+    resize(std::max(1, extent.cx), std::max(1, extent.cy));
+}
+
+ControlWidget::~ControlWidget() {
+    if (session_) {
+        session_->setEventHandler(nullptr);
+        session_->desktop().setActivityListener(nullptr);
+    }
+    if (container_) {
+        container_->setWidget(nullptr);
+        container_->setHelpHandler(nullptr);
+        container_->setInvalidateHandler(nullptr);
+    }
+}
+
+bool ControlWidget::fail(const QString& text) {
+    error_ = text;
+    return false;
+}
+
+control::ControlBase* ControlWidget::control() const {
+    return session_ ? &session_->control() : nullptr;
+}
+
+// --- late-bound access ---
+
+QVariant ControlWidget::get(const QString& name) {
+    if (!session_) return {};
+    const auto keep = session_;
+    InvokeResult r = keep->get(name.toStdString());
+    presentSoon();
+    if (!r.ok()) {
+        fail(describe(r.hr, r.description));
+        return {};
+    }
+    return toQVariant(r.value);
+}
+
+bool ControlWidget::put(const QString& name, const QVariant& value) {
+    if (!session_) return fail(error_);
+    const auto keep = session_;
+    QPointer<ControlWidget> self(this);
+    InvokeResult r = keep->put(name.toStdString(), fromQVariant(value));
+    if (!self) return r.ok();
+    presentSoon();
+    if (!r.ok()) return fail(describe(r.hr, r.description));
+    return true;
+}
+
+QVariant ControlWidget::invoke(const QString& name, const QVariantList& args) {
+    if (!session_) return {};
+    const auto keep = session_;
+    QPointer<ControlWidget> self(this);
+    std::vector<Variant> values;
+    for (const QVariant& a : args)
+        values.push_back(fromQVariant(a));
+    InvokeResult r = keep->invoke(name.toStdString(), values);
+    if (!self) return r.ok() ? toQVariant(r.value) : QVariant();
+    presentSoon();
+    if (!r.ok()) {
+        fail(describe(r.hr, r.description));
+        return {};
+    }
+    return toQVariant(r.value);
+}
+
+QByteArray ControlWidget::saveStream() {
+    if (!session_) return {};
+    const std::vector<std::uint8_t> bytes = session_->saveStream();
+    presentSoon();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+QString ControlWidget::saveBag() {
+    if (!session_) return {};
+    const std::string json = session_->saveBag();
+    presentSoon();
+    return QString::fromStdString(json);
+}
+
+bool ControlWidget::userMode() const {
+    return container_ && container_->ambientUserMode();
+}
+
+void ControlWidget::setUserMode(bool userMode) {
+    if (!session_) return;
+    container_->setUserMode(userMode);
+    session_->control().invalidateControl();
+}
+
+void ControlWidget::setDisplayName(const QString& name) {
+    if (container_) container_->setDisplayName(name.toStdString());
+}
+
+bool ControlWidget::showPropertyPages() {
+    if (!session_) return false;
+    const auto keep = session_;
+    const Ref<control::ControlBase> control = keep->controlRef();
+    QPointer<ControlWidget> self(this);
+    const bool shown = control->showPropertyPages();
+    if (self) present();
+    return shown;
+}
+
+QSize ControlWidget::sizeHint() const {
+    if (!session_) return {32, 32};
+    const gfx::Size extent = session_->initialExtent();
+    return {std::max(1, extent.cx), std::max(1, extent.cy)};
+}
+
+// --- showing the desktop ---
+
+void ControlWidget::presentSoon() {
+    if (presentQueued_) return;
+    presentQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            presentQueued_ = false;
+            present();
+        },
+        Qt::QueuedConnection);
+}
+
+void ControlWidget::present() {
+    if (!session_) return;
+    const auto keep = session_;
+    QPointer<ControlWidget> self(this);
+    keep->pump();
+    if (!self) return;
+    const QRegion changed = shown_->screen.update(keep->composite());
+    if (!changed.isEmpty()) update(changed);
+
+    window::Desktop& desktop = keep->desktop();
+    if (desktop.cursor() != shown_->cursor) {
+        shown_->cursor = desktop.cursor();
+        setCursor(toQCursor(shown_->cursor));
+    }
+    // The control moved the cursor (the Knob holds it on its rim): move the real one.
+    if (desktop.cursorPos() != shown_->fedCursor && shown_->fedCursor.x >= 0) {
+        shown_->fedCursor = desktop.cursorPos();
+        QCursor::setPos(mapToGlobal(QPoint(shown_->fedCursor.x, shown_->fedCursor.y)));
+    }
+    if (window::Window* w = keep->window()) {
+        if (w->hasFocus() && !hasFocus() && isVisible()) setFocus(Qt::ShortcutFocusReason);
+        // ShowControl / the extended control's Visible.
+        if (w->isVisible() != shown_->windowVisible) {
+            shown_->windowVisible = w->isVisible();
+            setVisible(shown_->windowVisible);
+        }
+    }
+}
+
+void ControlWidget::paintEvent(QPaintEvent* e) {
+    QPainter painter(this);
+    const QImage& image = shown_->screen.image();
+    if (image.isNull()) {
+        painter.fillRect(rect(), palette().window());
+        return;
+    }
+    // Whole pixels: at a device-pixel ratio above 1 each pixel becomes a block, unsmoothed.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const QRect& r : e->region())
+        painter.drawImage(r, image, r);
+    const QRect outside = QRegion(rect()).subtracted(QRegion(image.rect())).boundingRect();
+    if (!outside.isEmpty()) painter.fillRect(outside, palette().window());
+}
+
+void ControlWidget::resizeEvent(QResizeEvent*) {
+    if (!session_) return;
+    session_->resize({width(), height()});
+    present();
+}
+
+// --- input ---
+
+namespace {
+
+std::optional<MouseButton> buttonOf(Qt::MouseButton button) {
+    if (button == Qt::LeftButton) return MouseButton::Left;
+    if (button == Qt::RightButton) return MouseButton::Right;
+    return std::nullopt;
+}
+
+} // namespace
+
+#define KORVEX_FORWARD(call)                                                                   \
+    do {                                                                                       \
+        if (!session_) return;                                                                 \
+        const auto keep = session_;                                                            \
+        QPointer<ControlWidget> self(this);                                                    \
+        call;                                                                                  \
+        if (self) present();                                                                   \
+    } while (false)
+
+void ControlWidget::mousePressEvent(QMouseEvent* e) {
+    const gfx::Point p = pointOf(e->position());
+    const std::optional<MouseButton> button = buttonOf(e->button());
+    if (!button) return e->ignore();
+    shown_->fedCursor = p;
+    KORVEX_FORWARD(keep->desktop().mouseDown(p, *button));
+}
+
+void ControlWidget::mouseReleaseEvent(QMouseEvent* e) {
+    const gfx::Point p = pointOf(e->position());
+    const std::optional<MouseButton> button = buttonOf(e->button());
+    if (!button) return e->ignore();
+    shown_->fedCursor = p;
+    KORVEX_FORWARD(keep->desktop().mouseUp(p, *button));
+}
+
+void ControlWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    const gfx::Point p = pointOf(e->position());
+    const std::optional<MouseButton> button = buttonOf(e->button());
+    if (!button) return e->ignore();
+    shown_->fedCursor = p;
+    KORVEX_FORWARD(keep->desktop().doubleClickDown(p, *button));
+}
+
+void ControlWidget::mouseMoveEvent(QMouseEvent* e) {
+    const gfx::Point p = pointOf(e->position());
+    if (p == shown_->fedCursor) return;
+    shown_->fedCursor = p;
+    KORVEX_FORWARD(keep->desktop().mouseMove(p));
+}
+
+void ControlWidget::wheelEvent(QWheelEvent* e) {
+    const gfx::Point p = pointOf(e->position());
+    bool handled = false;
+    KORVEX_FORWARD(handled = keep->desktop().mouseWheel(p, e->angleDelta().y()));
+    // Unhandled, the wheel goes on to the parent (a scroll area scrolls).
+    e->setAccepted(handled);
+}
+
+void ControlWidget::syncModifiers(Qt::KeyboardModifiers modifiers) {
+    window::Desktop& desktop = session_->desktop();
+    const std::pair<Qt::KeyboardModifier, int> keys[] = {{Qt::ShiftModifier, window::VK_SHIFT},
+                                                         {Qt::ControlModifier, window::VK_CONTROL},
+                                                         {Qt::AltModifier, window::VK_MENU}};
+    for (const auto& [modifier, vk] : keys) {
+        const bool held = (modifiers & modifier) != 0;
+        if (held && !desktop.isKeyDown(vk)) desktop.keyDown(vk);
+        if (!held && desktop.isKeyDown(vk)) desktop.keyUp(vk);
+    }
+}
+
+void ControlWidget::keyPressEvent(QKeyEvent* e) {
+    if (!session_) return e->ignore();
+    const int vk = virtualKeyOf(e->key());
+    const bool modifierKey =
+        vk == window::VK_SHIFT || vk == window::VK_CONTROL || vk == window::VK_MENU;
+    const std::optional<char32_t> character = modifierKey ? std::nullopt : characterOf(*e);
+    KORVEX_FORWARD({
+        syncModifiers(e->modifiers());
+        if (vk != 0 && !modifierKey) keep->desktop().keyDown(vk);
+        if (character && !(e->modifiers() & Qt::ControlModifier))
+            keep->desktop().typeCharacter(*character);
+    });
+    // Escape also reaches the window around the control (a dialog closes).
+    if (e->key() == Qt::Key_Escape) e->ignore();
+}
+
+void ControlWidget::keyReleaseEvent(QKeyEvent* e) {
+    if (!session_) return e->ignore();
+    const int vk = virtualKeyOf(e->key());
+    KORVEX_FORWARD({
+        if (vk != 0) keep->desktop().keyUp(vk);
+        syncModifiers(e->modifiers());
+    });
+}
+
+void ControlWidget::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    KORVEX_FORWARD({
+        if (window::Window* w = keep->window()) w->setFocus();
+    });
+}
+
+void ControlWidget::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    KORVEX_FORWARD({
+        keep->desktop().setFocus(window::kNoWindow);
+        syncModifiers({}); // the keys held go up elsewhere
+    });
+}
+
+void ControlWidget::contextMenuEvent(QContextMenuEvent* e) {
+    if (!session_) return e->ignore();
+    QMenu menu(this);
+    QAction* properties = menu.addAction(tr("Properties..."));
+    properties->setEnabled(!session_->control().propertyPages().empty());
+    QPointer<ControlWidget> self(this);
+    if (menu.exec(e->globalPos()) == properties && self) showPropertyPages();
+}
+
+#undef KORVEX_FORWARD
+
+} // namespace korvex::qt

@@ -1,0 +1,27 @@
+#pragma once
+// Automation values as Qt values and back:
+//   VT_BOOL <-> bool; integers <-> int / uint; VT_R4 and VT_R8 <-> float / double;
+//   VT_BSTR <-> QString; VT_DISPATCH <-> korvex::qt::ObjectRef (a sub-object);
+//   a one-dimensional array <-> QVariantList of its elements (other arrays: a QVariantList
+//   of rows); VT_EMPTY and VT_NULL <-> an invalid QVariant; by-reference values by value.
+// A QVariant of any other type is converted through its string form.
+
+#include "core/automation/dispatch.h"
+#include "core/automation/variant.h"
+
+#include <QMetaType>
+#include <QVariant>
+
+namespace korvex::qt {
+
+// A sub-object (scale, pointer, axis ...) handed to Qt code.
+struct ObjectRef {
+    automation::Ref<automation::Dispatch> object;
+};
+
+QVariant toQVariant(const automation::Variant& value);
+automation::Variant fromQVariant(const QVariant& value);
+
+} // namespace korvex::qt
+
+Q_DECLARE_METATYPE(korvex::qt::ObjectRef)
