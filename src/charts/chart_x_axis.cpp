@@ -18,6 +18,19 @@ void drawLine(Surface& surface, int x0, int y0, int x1, int y1) {
     surface.lineTo(x1, y1);
 }
 
+// A vertical tick line at x from top to bottom where the clip excludes `band`: drawn as its
+// parts above and below the band, which are the same pixels without walking the hidden rows.
+void drawTickAroundBand(Surface& surface, int x, int top, int bottom, const Rect& band) {
+    const int width = surface.pen().effectiveWidth();
+    const bool inside = x - width >= band.left && x + width < band.right;
+    if (!inside || band.top >= bottom || band.bottom <= top) {
+        drawLine(surface, x, top, x, bottom);
+        return;
+    }
+    if (band.top > top) drawLine(surface, x, top, x, band.top);
+    if (band.bottom < bottom) drawLine(surface, x, band.bottom, x, bottom);
+}
+
 } // namespace
 
 void CChartDrawer::DrawXAxis(Surface& surface, const Rect& area) {
@@ -56,8 +69,9 @@ void CChartDrawer::DrawXAxis(Surface& surface, const Rect& area) {
     Rect strip = plotRect_.inflate(0, 4);
     if (top) strip.top -= t;
     if (bottom) strip.bottom += t;
-    surface.excludeClipRect({area.left - 4, top ? plotRect_.top - 4 : area.top, area.right + 4,
-                             bottom ? plotRect_.bottom + 4 : area.bottom});
+    const Rect hidden{area.left - 4, top ? plotRect_.top - 4 : area.top, area.right + 4,
+                      bottom ? plotRect_.bottom + 4 : area.bottom};
+    surface.excludeClipRect(hidden);
     surface.fillRect(strip, createSolidBrush(translateColor(scale.normalColor())));
 
     surface.selectPen(createPen(PS_SOLID, 1, 0));
@@ -87,17 +101,20 @@ void CChartDrawer::DrawXAxis(Surface& surface, const Rect& area) {
 
     const objects::CMajorTick& major = axis.majorTick();
     surface.selectPen(createPen(PS_SOLID, major.penWidth(), translateColor(major.penColor())));
-    const auto tickLine = [&](int x) { drawLine(surface, x, strip.top, x, strip.bottom); };
-    drawTickPixels(origin, step, 0, intervals, tickLine);
+    drawTickPixels(origin, step, 0, intervals,
+                   [&](int x) { drawTickAroundBand(surface, x, strip.top, strip.bottom, hidden); });
 
     const objects::CMinorTick& minor = axis.minorTick();
     if (const int count = minor.numOfTicks(); count != 0) {
         // Minor ticks reach half as far as major ones.
         surface.selectClipRegion(nullptr);
-        surface.excludeClipRect(
-            {area.left, plotRect_.top - t / 2 - 4, area.right, plotRect_.bottom + t / 2 + 4});
+        const Rect minorHidden{area.left, plotRect_.top - t / 2 - 4, area.right,
+                               plotRect_.bottom + t / 2 + 4};
+        surface.excludeClipRect(minorHidden);
         surface.selectPen(createPen(PS_SOLID, minor.penWidth(), translateColor(minor.penColor())));
-        drawMinorTickPixels(origin, step, intervals, count, scale.log(), tickLine);
+        drawMinorTickPixels(origin, step, intervals, count, scale.log(), [&](int x) {
+            drawTickAroundBand(surface, x, strip.top, strip.bottom, minorHidden);
+        });
     }
     surface.restore(level);
 }

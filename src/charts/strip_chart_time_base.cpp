@@ -19,6 +19,14 @@ TimeGrid anchorTimeGrid(double rightOffset, double xMin, double range, int left,
     grid.valueStep = range / intervals;
     grid.column = right - width * fraction;
     grid.value = xMin + whole * range;
+    if (grid.columnStep < 1.0) {
+        // Lines denser than pixels: jump most of the way instead of stepping tick by tick.
+        const double steps = std::floor((grid.column - left) / grid.columnStep) - 1.0;
+        if (steps > 0.0 && steps < 1e9) {
+            grid.column -= steps * grid.columnStep;
+            grid.value -= steps * grid.valueStep;
+        }
+    }
     while (std::lround(grid.column) > left) {
         grid.column -= grid.columnStep;
         grid.value -= grid.valueStep;

@@ -9,8 +9,21 @@ const std::string& CustomLabels::at(std::size_t index) const {
     return index < texts_.size() ? texts_[index] : empty;
 }
 
+void CustomLabels::resize(std::size_t count) {
+    texts_.resize(count);
+    countTexts();
+}
+
+void CustomLabels::countTexts() {
+    withText_ = 0;
+    for (const std::string& text : texts_)
+        withText_ += !text.empty();
+}
+
 bool CustomLabels::set(std::size_t index, std::string text) {
     if (index >= texts_.size()) return false;
+    withText_ += !text.empty();
+    withText_ -= !texts_[index].empty();
     texts_[index] = std::move(text);
     return true;
 }
@@ -63,6 +76,7 @@ void CustomLabels::decode(std::string_view stored) {
                 std::string(stored.substr(hash + 1, next - hash - 1));
         cursor = next;
     }
+    countTexts();
 }
 
 } // namespace korvex::objects

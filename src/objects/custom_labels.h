@@ -17,7 +17,9 @@ public:
 
     std::size_t size() const { return texts_.size(); }
     // Entries are kept by index; new ones are empty, surplus ones dropped.
-    void resize(std::size_t count) { texts_.resize(count); }
+    void resize(std::size_t count);
+    // Whether any entry has a text (so that drawing need not look at every tick index).
+    bool anyText() const { return withText_ > 0; }
     // The text at index, or an empty string outside the array.
     const std::string& at(std::size_t index) const;
     // Returns false (nothing stored) outside the array.
@@ -31,7 +33,10 @@ public:
     friend bool operator==(const CustomLabels&, const CustomLabels&) = default;
 
 private:
+    void countTexts();
+
     std::vector<std::string> texts_;
+    std::size_t withText_ = 0;
 };
 
 } // namespace korvex::objects

@@ -63,7 +63,7 @@ void CLinearScaleDrawer::layOutVertical(Surface& surface, Rect& scale) {
                            kFlags);
     };
     int w = std::max(valueWidth(linearScale().minValue()), valueWidth(linearScale().maxValue()));
-    for (int i = 0; i <= last; ++i) {
+    for (int i = 0; ticks.customLabels().anyText() && i <= last; ++i) {
         const auto custom = ticks.customLabel(i);
         if (custom)
             w = std::max(

@@ -57,8 +57,12 @@ void Surface::paintLineColumn(const LineClip& clip, int x, int y0, int y1, Pixel
     y1 = std::min(y1, clip.box.bottom);
     if (y0 >= y1) return;
     if (clip.region) {
-        for (int y = y0; y < y1; ++y)
-            paintLineRun(clip, y, x, x + 1, colour, rop);
+        // One pass over the clip's spans of those rows.
+        const SpanList& spans = clip.region->spans();
+        auto it = std::lower_bound(spans.begin(), spans.end(), y0,
+                                   [](const Span& s, int y) { return s.y < y; });
+        for (; it != spans.end() && it->y < y1; ++it)
+            if (x >= it->x0 && x < it->x1) fillRun(pixelAt(x, it->y), 1, colour, rop);
         return;
     }
     Pixel* p = pixelAt(x, y0);
