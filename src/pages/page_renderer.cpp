@@ -18,6 +18,11 @@ constexpr int kBaseY = 13;
 constexpr int kGroupTextHeight = 13;
 constexpr int kCheckBoxSide = 13;
 
+// A drop-down list's well while it is closed: one line high.
+Rect closedWell(const Rect& r) {
+    return Rect{r.left, r.top, r.right, r.top + 12 * kBaseY / 8};
+}
+
 // The colour swatch in the right part of a colour button.
 Rect swatchOf(const Rect& button) {
     const int side = button.height() - 8;
@@ -147,15 +152,15 @@ void drawField(Surface& s, const PageField& f, const Rect& r) {
     case FieldKind::DropList:
     case FieldKind::DropEdit:
     case FieldKind::LineStyleList: {
-        Rect well{r.left, r.top, r.right, r.top + 12 * kBaseY / 8}; // the closed height
+        const Rect well = closedWell(r);
         drawWell(s, well, f.enabled);
         drawDropButton(s, well);
-        Rect textBox{well.left + 4, well.top, well.right - well.height(), well.bottom};
+        const CaptionPlace place = entryPlace(f, r);
         if (f.kind == FieldKind::LineStyleList)
-            drawStyledLine(s, textBox, f.selectedData() < 0 ? PS_NULL : f.selectedData());
+            drawStyledLine(s, place.box, f.selectedData() < 0 ? PS_NULL : f.selectedData());
         else
-            drawLabel(s, f.kind == FieldKind::DropEdit ? f.text : selected, textBox,
-                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, f.enabled);
+            drawLabel(s, f.kind == FieldKind::DropEdit ? f.text : selected, place.box,
+                      place.flags, f.enabled);
         break;
     }
     case FieldKind::ListBox: {
@@ -167,8 +172,8 @@ void drawField(Surface& s, const PageField& f, const Rect& r) {
             if (isSelected) s.fillRect(line, brushOf(COLOR_HIGHLIGHT));
             s.setBkMode(TRANSPARENT);
             s.setTextColor(sysColor(isSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-            Rect text = line.inflate(-2, 0);
-            s.drawText(f.entries[i], text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            const CaptionPlace place = entryPlace(f, r);
+            s.drawText(f.entries[i], place.box.offset(0, y - place.box.top), place.flags);
         }
         break;
     }
@@ -203,6 +208,22 @@ Rect dialogToPixels(const Rect& box) {
 
 Size dialogToPixels(Size size) {
     return Size{size.cx * kBaseX / 4, size.cy * kBaseY / 8};
+}
+
+CaptionPlace entryPlace(const PageField& f, const Rect& r) {
+    constexpr unsigned kEntry = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+    switch (f.kind) {
+    case FieldKind::DropList:
+    case FieldKind::DropEdit:
+    case FieldKind::LineStyleList: {
+        const Rect well = closedWell(r);
+        return {Rect{well.left + 4, well.top, well.right - well.height(), well.bottom}, kEntry};
+    }
+    case FieldKind::ListBox:
+        return {Rect{r.left + 4, r.top + 2, r.right - 4, r.top + 15}, kEntry};
+    default:
+        return {};
+    }
 }
 
 CaptionPlace captionPlace(const PageField& f, const Rect& r) {

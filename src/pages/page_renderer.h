@@ -24,6 +24,8 @@ struct CaptionPlace {
     unsigned flags = 0;
 };
 CaptionPlace captionPlace(const PageField& field, const gfx::Rect& pixels);
+// Where a list shows an entry: the closed drop-down's text box, a list box's first line.
+CaptionPlace entryPlace(const PageField& field, const gfx::Rect& pixels);
 
 // The frame's layout in pixels. Tabs that do not fit in one row wrap into more rows, each row
 // stretched to the page's width, with the row of the active tab next to the page, as tabbed

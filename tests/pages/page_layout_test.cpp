@@ -3,6 +3,7 @@
 #include "page_fixture.h"
 
 #include "core/gfx/font.h"
+#include "core/registry/class_table.h"
 #include "pages/control_pages.h"
 #include "pages/page_renderer.h"
 
@@ -36,6 +37,44 @@ TEST(PageCaptionsTest, EveryCaptionFitsItsControlAtTheDefaultFont) {
         }
     }
     EXPECT_GT(measured, 100) << "the captions were not found";
+}
+
+// The entries of every list, as each control's pages fill them.
+TEST(PageCaptionsTest, EveryListEntryFitsItsList) {
+    gfx::Bitmap scratch(1, 1);
+    gfx::Surface surface(scratch);
+    host::HeadlessContainer container;
+    int measured = 0;
+    for (const char* progId :
+         {"KORVEX.LedCtrl", "KORVEX.ToggleSwitchCtrl", "KORVEX.ThreeDframeCtrl", "KORVEX.DVMCtrl",
+          "KORVEX.BarMeterCtrl", "KORVEX.SliderCtrl", "KORVEX.AnalogMeterCtrl", "KORVEX.KnobCtrl",
+          "KORVEX.GraphCtrl.1", "KORVEX.ScopeCtrl.1", "KORVEX.StripChartCtrl.1",
+          "KORVEX.FIRFilterCtrl"}) {
+        Ref<control::ControlBase> c = registry::ClassTable::instance().create(progId);
+        ASSERT_TRUE(c) << progId;
+        c->setSite(container.createSite("C1"));
+        const Ref<control::ControlBase> selected[] = {c};
+        const std::unique_ptr<pages::PropertyFrame> frame =
+            pages::openPropertyFrame(selected, &container);
+        ASSERT_GT(frame->pageCount(), 0u) << progId;
+        for (std::size_t i = 0; i < frame->pageCount(); ++i) {
+            frame->activatePage(i);
+            for (const pages::PageField& f : frame->page(i).fields()) {
+                const pages::CaptionPlace place = pages::entryPlace(f, pages::dialogToPixels(f.box));
+                if (place.box.empty() || f.kind == pages::FieldKind::LineStyleList) continue;
+                for (const std::string& entry : f.entries) {
+                    SCOPED_TRACE(std::string(progId) + " " + frame->page(i).className() + " \"" +
+                                 entry + "\"");
+                    gfx::Rect needed = place.box;
+                    surface.drawText(entry, needed, place.flags | gfx::DT_CALCRECT);
+                    EXPECT_LE(needed.right, place.box.right);
+                    ++measured;
+                }
+            }
+        }
+        pages::pumpPageMessages();
+    }
+    EXPECT_GT(measured, 100);
 }
 
 TEST(PageCaptionsTest, TickCountCaptionsTakeThreeLines) {
