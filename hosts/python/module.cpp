@@ -18,6 +18,7 @@ using namespace korvex;
 
 PYBIND11_MODULE(_korvex, m) {
     m.doc() = "Korvex instrument controls, driven by name through their automation interfaces.";
+    m.attr("__version__") = KORVEX_PACKAGE_VERSION;
     python::bindErrors(m);
     python::bindDispatch(m);
     python::bindContainer(m);

@@ -1,0 +1,45 @@
+// korvex-typegen: writes what is generated from the type library: the typed C++ wrappers, the
+// Python package's stubs and the reference pages with their pictures.
+//
+//   korvex-typegen [--cpp FILE] [--python DIR --python-template FILE] [--reference DIR]
+#include "cpp_wrappers.h"
+#include "python_stubs.h"
+#include "reference_pages.h"
+#include "type_model.h"
+#include "write_file.h"
+
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <string>
+
+int main(int argc, char** argv) {
+    using namespace korvex::typegen;
+    std::map<std::string, std::string> options = {
+        {"--cpp", ""}, {"--python", ""}, {"--python-template", ""}, {"--reference", ""}};
+    for (int i = 1; i < argc; i += 2) {
+        auto option = options.find(argv[i]);
+        if (option == options.end() || i + 1 >= argc) {
+            std::fputs("usage: korvex-typegen [--cpp FILE] [--python DIR --python-template FILE] "
+                       "[--reference DIR]\n",
+                       stderr);
+            return 2;
+        }
+        option->second = argv[i + 1];
+    }
+    if (options["--python"].empty() != options["--python-template"].empty()) {
+        std::fputs("korvex-typegen: --python and --python-template go together\n", stderr);
+        return 2;
+    }
+    try {
+        const TypeModel model = buildTypeModel();
+        if (!options["--cpp"].empty()) writeFileIfChanged(options["--cpp"], cppWrappers(model));
+        if (!options["--python"].empty())
+            writePythonStubs(model, options["--python-template"], options["--python"]);
+        if (!options["--reference"].empty()) writeReferencePages(model, options["--reference"]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvex-typegen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
