@@ -222,3 +222,38 @@ TEST_F(GraphDrawingTest, FocusRectangleFollowsThePlotRectangle) {
 
 } // namespace
 } // namespace korvex::testing
+
+namespace korvex::testing {
+namespace {
+
+// Stored data may hold 32767 major and 32767 minor ticks: the axis becomes a solid band of tick
+// lines, and only labels that clear each other are drawn.
+TEST_F(GraphDrawingTest, TicksDenserThanPixelsFillTheStripAndKeepTheirLabelsApart) {
+    constexpr Color kTick = 0x00C000, kLabel = 0xC00000;
+    charts::CAxis& x = *graph->xAxis();
+    x.majorTick().setPenColor(kTick);
+    x.minorTick().setPenColor(kTick);
+    x.majorTick().setLabelColor(kLabel);
+    const auto labelPixels = [&](const gfx::Bitmap& p) {
+        int n = 0;
+        for (int yy = graph->plotRect().bottom; yy < p.height(); ++yy)
+            for (int xx = 0; xx < p.width(); ++xx)
+                n += p.colorAt(xx, yy) != p.colorAt(0, yy) && p.colorAt(xx, yy) != kTick &&
+                     p.colorAt(xx, yy) != 0;
+        return n;
+    };
+    const int ordinaryLabels = labelPixels(render());
+    x.majorTick().setNumOfTicks(32767);
+    x.minorTick().setNumOfTicks(32767);
+    const gfx::Bitmap p = render();
+    keepPicture(p, "graph_dense_x_ticks");
+    const Rect plot = graph->plotRect();
+    const int row = plot.bottom + 5; // in the strip below the plot, where the major ticks show
+    for (int xx = plot.left; xx < plot.right; ++xx)
+        ASSERT_EQ(p.colorAt(xx, row), kTick) << "column " << xx;
+    EXPECT_GT(labelPixels(p), 0);
+    EXPECT_LT(labelPixels(p), 4 * ordinaryLabels) << "labels are thinned, not smeared";
+}
+
+} // namespace
+} // namespace korvex::testing

@@ -77,5 +77,22 @@ TEST(CustomLabels, ResizeKeepsEntriesByIndex) {
     EXPECT_EQ(l.at(5), "");
 }
 
+TEST(CustomLabels, AnyTextFollowsEveryChange) {
+    CustomLabels l(4);
+    EXPECT_FALSE(l.anyText());
+    l.set(2, "x");
+    l.set(3, "y");
+    EXPECT_TRUE(l.anyText());
+    l.set(2, "");
+    l.set(2, "");
+    EXPECT_TRUE(l.anyText());
+    l.resize(3); // drops "y"
+    EXPECT_FALSE(l.anyText());
+    l.decode("@1#one");
+    EXPECT_TRUE(l.anyText());
+    l.decode("");
+    EXPECT_FALSE(l.anyText());
+}
+
 } // namespace
 } // namespace korvex::objects
