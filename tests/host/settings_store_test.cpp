@@ -127,14 +127,13 @@ TEST_F(SettingsStoreTest, InvalidKeyPathsAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(file_));
 }
 
-TEST_F(SettingsStoreTest, WritesReplaceTheFileAtomicallyAndLeaveNoTemporaryBehind) {
+TEST_F(SettingsStoreTest, WritesReplaceTheFileAtomicallyAndLeaveNothingElseBehind) {
     SettingsStore store(file_);
     store.writeValue(kOrvaneKey, "PATH", std::string("/one"));
     const auto permissionsBefore = std::filesystem::status(file_).permissions();
     store.writeValue(kOrvaneKey, "PATH", std::string("/two"));
 
-    EXPECT_EQ(folderEntries(),
-              (std::vector<std::filesystem::path>{"settings.json", "settings.json.lock"}));
+    EXPECT_EQ(folderEntries(), (std::vector<std::filesystem::path>{"settings.json"}));
     EXPECT_EQ(std::filesystem::status(file_).permissions(), permissionsBefore);
     EXPECT_EQ(*decodeSettings(fileText(), "test").value(kOrvaneKey, "PATH"),
               SettingValue{std::string("/two")});

@@ -5,9 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace korvex::host {
 
@@ -15,8 +18,54 @@ namespace {
 
 constexpr off_t kMaxSettingsFileSize = 64 * 1024 * 1024;
 
-std::string describeErrno(const std::string& action, const std::filesystem::path& file, int err) {
-    return action + " settings file " + file.string() + ": " + std::strerror(err);
+std::mutex& injectorMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+SettingsFaultInjector& injectorSlot() {
+    static SettingsFaultInjector injector;
+    return injector;
+}
+
+// The errno a test wants the step to fail with; 0 normally.
+int injectedFault(SettingsFileStep step) {
+    SettingsFaultInjector injector;
+    {
+        std::lock_guard lock(injectorMutex());
+        injector = injectorSlot();
+    }
+    return injector ? injector(step) : 0;
+}
+
+// Runs a system call unless the step is made to fail; -1 with errno set on failure.
+template <class Call> auto systemStep(SettingsFileStep step, Call call) -> decltype(call()) {
+    if (const int fault = injectedFault(step); fault != 0) {
+        errno = fault;
+        return -1;
+    }
+    return call();
+}
+
+[[noreturn]] void failWithErrno(const std::string& action, const std::filesystem::path& file,
+                                int err) {
+    const std::error_code code(err, std::generic_category());
+    const SettingsFault fault = (err == EACCES || err == EPERM || err == EROFS)
+                                    ? SettingsFault::ReadOnly
+                                    : SettingsFault::Io;
+    throw SettingsError(action + " settings file " + file.string() + ": " + code.message(), fault,
+                        code);
+}
+
+[[noreturn]] void failNotRegular(const std::filesystem::path& file) {
+    throw SettingsError("settings file " + file.string() +
+                            " is not a regular file (a folder, FIFO, device or socket)",
+                        SettingsFault::NotRegular);
+}
+
+[[noreturn]] void failTooLarge(const std::filesystem::path& file) {
+    throw SettingsError("settings file " + file.string() + " is too large",
+                        SettingsFault::TooLarge);
 }
 
 class FileDescriptor {
@@ -42,7 +91,8 @@ bool writeAll(int fd, const std::string& text) {
     const char* data = text.data();
     std::size_t left = text.size();
     while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
+        ssize_t written =
+            systemStep(SettingsFileStep::Write, [&] { return ::write(fd, data, left); });
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -53,58 +103,83 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+void createFolder(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) failWithErrno("cannot create the folder of", file, ec.value());
+}
+
+// Refuses to replace what is at `file` unless it is missing or a regular file that may be
+// written. The mode bits are checked, not only the system's answer, so that a file made
+// read-only is respected by a process that could write it anyway (root).
+void checkReplaceable(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        if (errno == ENOENT) return;
+        failWithErrno("cannot examine", file, errno);
+    }
+    if (!S_ISREG(info.st_mode)) failNotRegular(file);
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0) {
+        throw SettingsError("settings file " + file.string() +
+                                " is read-only; it is left unchanged (make it writable to change "
+                                "the settings)",
+                            SettingsFault::ReadOnly,
+                            std::error_code(EACCES, std::generic_category()));
+    }
+}
+
 } // namespace
 
+SettingsFaultInjector setSettingsFaultInjector(SettingsFaultInjector injector) {
+    std::lock_guard lock(injectorMutex());
+    return std::exchange(injectorSlot(), std::move(injector));
+}
+
 std::optional<std::string> readSettingsFile(const std::filesystem::path& file) {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a FIFO without a writer does not hold the open; it is refused below.
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         if (errno == ENOENT) return std::nullopt;
-        throw SettingsError(describeErrno("cannot open", file, errno));
+        failWithErrno("cannot open", file, errno);
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        throw SettingsError(describeErrno("cannot read", file, errno));
-    if (!S_ISREG(info.st_mode))
-        throw SettingsError("settings file " + file.string() + " is not a regular file");
-    if (info.st_size > kMaxSettingsFileSize) {
-        throw SettingsError("settings file " + file.string() + " is too large");
-    }
+    if (::fstat(fd.get(), &info) != 0) failWithErrno("cannot read", file, errno);
+    if (!S_ISREG(info.st_mode)) failNotRegular(file);
+    if (info.st_size > kMaxSettingsFileSize) failTooLarge(file);
     std::string text;
     char buffer[16384];
     while (true) {
         ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw SettingsError(describeErrno("cannot read", file, errno));
+            failWithErrno("cannot read", file, errno);
         }
         if (got == 0) break;
         text.append(buffer, static_cast<std::size_t>(got));
-        if (static_cast<off_t>(text.size()) > kMaxSettingsFileSize) {
-            throw SettingsError("settings file " + file.string() + " is too large");
-        }
+        if (static_cast<off_t>(text.size()) > kMaxSettingsFileSize) failTooLarge(file);
     }
     return text;
 }
 
 void replaceSettingsFile(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        throw SettingsError("cannot create the folder of settings file " + file.string() + ": " +
-                            ec.message());
-    }
+    const std::filesystem::path folder = folderOf(file);
+    createFolder(file, folder);
+    checkReplaceable(file);
 
     std::string pattern = (folder / (file.filename().string() + ".tmp-XXXXXX")).string();
-    FileDescriptor fd(::mkstemp(pattern.data()));
-    if (fd.get() < 0)
-        throw SettingsError(describeErrno("cannot create a temporary file for", file, errno));
+    FileDescriptor fd(
+        systemStep(SettingsFileStep::CreateTemporary, [&] { return ::mkstemp(pattern.data()); }));
+    if (fd.get() < 0) failWithErrno("cannot create a temporary file for", file, errno);
     const std::string temporary = pattern;
     auto fail = [&](const std::string& action) {
-        int err = errno;
+        const int err = errno;
         ::unlink(temporary.c_str());
-        throw SettingsError(describeErrno(action, file, err));
+        failWithErrno(action, file, err);
     };
 
     // Keep the permissions of the file being replaced; a new file is private to its user.
@@ -112,26 +187,24 @@ void replaceSettingsFile(const std::filesystem::path& file, const std::string& t
     if (::stat(file.c_str(), &old) == 0) ::fchmod(fd.get(), old.st_mode & 07777);
 
     if (!writeAll(fd.get(), text)) fail("cannot write");
-    if (::fsync(fd.get()) != 0) fail("cannot flush");
+    if (systemStep(SettingsFileStep::Flush, [&] { return ::fsync(fd.get()); }) != 0)
+        fail("cannot flush");
     if (::close(fd.release()) != 0) fail("cannot close");
-    if (::rename(temporary.c_str(), file.c_str()) != 0) fail("cannot replace");
+    if (systemStep(SettingsFileStep::Replace,
+                   [&] { return ::rename(temporary.c_str(), file.c_str()); }) != 0)
+        fail("cannot replace");
 
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
 }
 
 void withSettingsFileLock(const std::filesystem::path& file, const std::function<void()>& update) {
-    std::filesystem::path folder = file.parent_path();
-    if (!folder.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-    }
-    std::filesystem::path lockPath = file;
-    lockPath += ".lock";
-    FileDescriptor fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (fd.get() < 0) throw SettingsError(describeErrno("cannot lock", file, errno));
-    while (::flock(fd.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) throw SettingsError(describeErrno("cannot lock", file, errno));
+    const std::filesystem::path folder = folderOf(file);
+    createFolder(file, folder);
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) failWithErrno("cannot lock the folder of", file, errno);
+    while (systemStep(SettingsFileStep::Lock, [&] { return ::flock(fd.get(), LOCK_EX); }) != 0) {
+        if (errno != EINTR) failWithErrno("cannot lock the folder of", file, errno);
     }
     update(); // the lock goes with the descriptor, also when update throws
 }

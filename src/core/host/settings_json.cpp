@@ -58,12 +58,37 @@ Json encodeNode(const SettingsTree::Node& node) {
     return out;
 }
 
+// "line L, column C" of the character at 1-based byte `byte` (the parser's position; one past
+// the end for a truncated text). Columns count characters, not bytes.
+std::string textPosition(std::string_view text, std::size_t byte) {
+    const std::size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The parser's explanation without its own prefix and position.
+std::string parserReason(const Json::parse_error& error) {
+    const std::string what = error.what();
+    const std::size_t colon = what.find(": ");
+    return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
 class Decoder {
 public:
     explicit Decoder(const std::string& source) : source_(source) {}
 
     [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-        throw SettingsError("settings file " + source_ + " is corrupt: " + where + ": " + what);
+        throw SettingsError("settings file " + source_ + " is corrupt: " + where + ": " + what,
+                            SettingsFault::Corrupt);
     }
 
     SettingValue decodeValue(const Json& json, const std::string& where) const {
@@ -127,8 +152,12 @@ public:
     }
 
     SettingsTree decode(std::string_view text) const {
-        Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-        if (doc.is_discarded()) fail("document", "not valid JSON");
+        Json doc;
+        try {
+            doc = Json::parse(text.begin(), text.end());
+        } catch (const Json::parse_error& error) {
+            fail(textPosition(text, error.byte), "not valid JSON (" + parserReason(error) + ")");
+        }
         if (!doc.is_object()) fail("document", "not a JSON object");
         auto version = doc.find("korvex-settings");
         if (version == doc.end() || !version->is_number_integer()) {

@@ -1,0 +1,207 @@
+// Settings store faults keep their cause: a full disk or read-only file system says so, a
+// corrupt file says where, a read-only file is respected, a FIFO is refused without blocking,
+// and the folder holds nothing but the settings file.
+#include "core/control/error_log.h"
+#include "core/host/settings_file.h"
+#include "core/host/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+namespace korvex::host {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kOrvaneKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Quanmet Inc.\\Orvane";
+
+class SettingsFaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("korvex-settings-faults-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        file_ = folder_ / "settings.json";
+    }
+    void TearDown() override {
+        setSettingsFaultInjector({});
+        fs::remove_all(folder_);
+    }
+
+    std::string fileText() const {
+        std::ifstream in(file_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::vector<std::string> folderEntries() const {
+        std::vector<std::string> entries;
+        for (const auto& e : fs::directory_iterator(folder_))
+            entries.push_back(e.path().filename().string());
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    }
+    // The error a write raises (the test fails when it raises none).
+    SettingsError writeError(SettingsStore& store) {
+        try {
+            store.writeValue(kOrvaneKey, "PATH", std::string("/new"));
+        } catch (const SettingsError& error) {
+            return error;
+        }
+        ADD_FAILURE() << "the write succeeded";
+        return SettingsError("none");
+    }
+
+    fs::path folder_;
+    fs::path file_;
+};
+
+TEST_F(SettingsFaultsTest, WritesLeaveNoLockFileOrTemporaryInTheFolder) {
+    SettingsStore store(file_);
+    store.writeValue(kOrvaneKey, "PATH", std::string("/one"));
+    store.writeValue(kOrvaneKey, "PATH", std::string("/two"));
+    store.deleteValue(kOrvaneKey, "PATH");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings.json"});
+}
+
+TEST_F(SettingsFaultsTest, SystemFailuresOfAWriteSayTheirCauseAndLeaveTheFileAlone) {
+    SettingsStore store(file_);
+    store.writeValue(kOrvaneKey, "PATH", std::string("/kept"));
+    const std::string before = fileText();
+    struct Case {
+        SettingsFileStep step;
+        int error;
+        const char* cause;
+        SettingsFault fault;
+    };
+    const Case cases[] = {
+        {SettingsFileStep::Write, ENOSPC, "No space left on device", SettingsFault::Io},
+        {SettingsFileStep::Flush, EIO, "Input/output error", SettingsFault::Io},
+        {SettingsFileStep::CreateTemporary, EROFS, "Read-only file system",
+         SettingsFault::ReadOnly},
+        {SettingsFileStep::Lock, ENOLCK, "No locks available", SettingsFault::Io},
+        {SettingsFileStep::Replace, EXDEV, "Invalid cross-device link", SettingsFault::Io},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        setSettingsFaultInjector(
+            [&](SettingsFileStep step) { return step == c.step ? c.error : 0; });
+        const SettingsError error = writeError(store);
+        setSettingsFaultInjector({});
+        EXPECT_NE(std::string(error.what()).find(c.cause), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(file_.string()), std::string::npos);
+        EXPECT_EQ(error.fault(), c.fault);
+        EXPECT_EQ(error.errorCode().value(), c.error);
+        EXPECT_EQ(fileText(), before);
+        EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings.json"});
+    }
+    EXPECT_EQ(store.readString(kOrvaneKey, "PATH"), "/kept");
+}
+
+TEST_F(SettingsFaultsTest, ACorruptFileNamesTheLineAndColumnOfTheFault) {
+    struct Case {
+        const char* text;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"{ not json", "line 1, column 4"},
+        {"{\"korvex-settings\": 1,\n \"keys\": {\n  \"HKEY_LOCAL_MACHINE\": {\"values\": "
+         "{\"v\": tru}}}}",
+         "line 3, column 45"},
+        {"{\"korvex-settings\": 1,\n \"keys\": {", "line 2, column 11"}, // cut short
+        {"{\"korvex-settings\": 1,\n \"k\u00e9ys\": x}", "line 2, column 10"}, // counts characters
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(file_) << c.text;
+        SettingsStore store(file_);
+        try {
+            (void)store.load();
+            ADD_FAILURE() << "corrupt file was read";
+        } catch (const SettingsError& error) {
+            EXPECT_EQ(error.fault(), SettingsFault::Corrupt);
+            EXPECT_NE(std::string(error.what()).find(c.where), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(writeError(store).fault(), SettingsFault::Corrupt);
+        EXPECT_EQ(fileText(), c.text);
+    }
+}
+
+// The refusal rests on the file's mode bits, not on the system refusing the write, so it holds
+// for root too (the tests run as root; the rename would only need the folder).
+TEST_F(SettingsFaultsTest, AReadOnlySettingsFileIsReadButNeverReplaced) {
+    SettingsStore store(file_);
+    store.writeValue(kOrvaneKey, "PATH", std::string("/kept"));
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = fileText();
+
+    EXPECT_EQ(store.readString(kOrvaneKey, "PATH"), "/kept");
+    const SettingsError error = writeError(store);
+    EXPECT_EQ(error.fault(), SettingsFault::ReadOnly);
+    EXPECT_NE(std::string(error.what()).find("read-only"), std::string::npos) << error.what();
+    EXPECT_EQ(fileText(), before);
+    struct stat info {};
+    ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings.json"});
+
+    // An edit that changes nothing writes nothing, so it is no failure.
+    EXPECT_NO_THROW(store.modify([](SettingsTree&) {}));
+}
+
+TEST_F(SettingsFaultsTest, AFifoAtTheSettingsPathIsRefusedWithoutBlocking) {
+    ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+    auto attempt = std::async(std::launch::async, [&] {
+        SettingsStore store(file_);
+        std::vector<SettingsFault> faults;
+        for (int i = 0; i < 2; ++i) {
+            try {
+                if (i == 0)
+                    (void)store.load();
+                else
+                    store.writeValue(kOrvaneKey, "PATH", std::string("/x"));
+            } catch (const SettingsError& error) {
+                faults.push_back(error.fault());
+            }
+        }
+        return faults;
+    });
+    if (attempt.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Let a blocked open go, so that the test ends with its failure.
+        const int writer = ::open(file_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        FAIL() << "opening the FIFO blocked";
+    }
+    EXPECT_EQ(attempt.get(),
+              (std::vector<SettingsFault>{SettingsFault::NotRegular, SettingsFault::NotRegular}));
+    EXPECT_TRUE(fs::is_fifo(file_)) << "the FIFO was replaced";
+}
+
+TEST_F(SettingsFaultsTest, TheErrorLogFallsBackToItsDefaultFolderWhenTheStoreIsAFifo) {
+    ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+    SettingsStore& store = SettingsStore::processDefault();
+    store.setFile(file_);
+    auto folder = std::async(std::launch::async, [] { return control::ErrorLog::configuredFolder(); });
+    const bool ready = folder.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!ready) {
+        const int writer = ::open(file_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    store.followEnvironment();
+    ASSERT_TRUE(ready) << "a block run's error report would hang";
+    EXPECT_FALSE(folder.get());
+}
+
+} // namespace
+} // namespace korvex::host
