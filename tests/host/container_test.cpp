@@ -137,5 +137,34 @@ TEST(ExtendedControl, VisibleByNameHidesAndShowsTheControlsWindow) {
     EXPECT_NE(later->extendedControl(), extended);
 }
 
+
+// A long-running host creates and removes controls for hours: the record must not grow with
+// them, nor with the repaints of one control.
+TEST(HeadlessContainer, RecordStaysBoundedOverManySitesAndRepaints) {
+    HeadlessContainer container;
+    for (int cycle = 0; cycle < 10000; ++cycle) {
+        std::shared_ptr<Site> site = container.createSite("Graph" + std::to_string(cycle));
+        for (int i = 0; i < 100; ++i)
+            site->invalidate(gfx::Rect{0, 0, i, i});
+        site->messageBox({"Saved", "Graph", MB_OK, 0});
+    }
+    EXPECT_LE(container.invalidations().size(), HeadlessContainer::kRecordLimit);
+    EXPECT_LE(container.messageBoxes().size(), HeadlessContainer::kRecordLimit);
+    EXPECT_EQ(container.messageBoxes().back().text, "Saved");
+
+    std::shared_ptr<Site> site = container.createSite("Led1");
+    EXPECT_TRUE(container.invalidations().empty()) << "removed sites take their invalidations";
+    site->invalidate(gfx::Rect{1, 2, 3, 4});
+    ASSERT_EQ(container.invalidations().size(), 1u);
+    EXPECT_EQ(container.invalidations()[0].site, site.get());
+
+    for (int i = 0; i < 5000; ++i)
+        site->invalidate(gfx::Rect{0, 0, i, i});
+    EXPECT_LE(container.invalidations().size(), HeadlessContainer::kRecordLimit);
+    EXPECT_GE(container.invalidations().size(), HeadlessContainer::kRecordLimit / 2);
+    EXPECT_EQ(container.invalidations().back().rect, (gfx::Rect{0, 0, 4999, 4999}))
+        << "the newest are kept";
+}
+
 } // namespace
 } // namespace korvex::host

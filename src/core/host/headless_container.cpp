@@ -14,6 +14,12 @@ HeadlessContainer::~HeadlessContainer() {
 }
 
 std::shared_ptr<Site> HeadlessContainer::createSite(std::string displayName) {
+    // Sites that have gone take their invalidations with them: a new site may get the address.
+    std::erase_if(invalidations_, [&](const Invalidation& i) {
+        return std::any_of(sites_.begin(), sites_.end(), [&](const SiteRecord& r) {
+            return r.key == i.site && r.site.expired();
+        });
+    });
     std::erase_if(sites_, [](const SiteRecord& r) { return r.site.expired(); });
     auto site = std::make_shared<Site>(this);
     sites_.push_back(SiteRecord{site, site.get(), std::move(displayName), nullptr});
@@ -21,6 +27,14 @@ std::shared_ptr<Site> HeadlessContainer::createSite(std::string displayName) {
 }
 
 namespace {
+
+// Appends to a record list, dropping its older half when it is full.
+template <class Entry> void appendRecord(std::vector<Entry>& list, Entry entry) {
+    if (list.size() >= HeadlessContainer::kRecordLimit)
+        list.erase(list.begin(),
+                   list.begin() + static_cast<std::ptrdiff_t>(HeadlessContainer::kRecordLimit / 2));
+    list.push_back(std::move(entry));
+}
 
 template <class Records>
 auto findRecord(Records& records, const Site& site) -> decltype(&records.front()) {
@@ -58,26 +72,26 @@ automation::Ref<automation::Dispatch> HeadlessContainer::extendedControl(const S
 }
 
 automation::HRESULT HeadlessContainer::showPropertyFrame(const PropertyFrameRequest& request) {
-    propertyFrames_.push_back(request);
+    appendRecord(propertyFrames_, request);
     return frameHandler_ ? frameHandler_(request) : frameResult_;
 }
 
 void HeadlessContainer::showAboutBox(const AboutBoxRequest& request) {
-    aboutBoxes_.push_back(request);
+    appendRecord(aboutBoxes_, request);
 }
 
 bool HeadlessContainer::showHelp(const HelpRequest& request) {
-    helpRequests_.push_back(request);
+    appendRecord(helpRequests_, request);
     return helpResult_;
 }
 
 int HeadlessContainer::messageBox(const MessageBoxRequest& request) {
-    messageBoxes_.push_back(request);
+    appendRecord(messageBoxes_, request);
     return messageBoxHandler_ ? messageBoxHandler_(request) : messageBoxAnswer_;
 }
 
 void HeadlessContainer::invalidateSite(const Site& site, const std::optional<gfx::Rect>& rect) {
-    invalidations_.push_back(Invalidation{&site, rect});
+    appendRecord(invalidations_, Invalidation{&site, rect});
 }
 
 void HeadlessContainer::clearRecord() {

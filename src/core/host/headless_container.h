@@ -51,7 +51,10 @@ public:
         messageBoxHandler_ = std::move(h);
     }
 
-    // The record.
+    // The record. Each list keeps its most recent entries only (at most kRecordLimit, at least
+    // half as many once it has been full), and a site's invalidations go with the site, so a
+    // long-running host does not grow.
+    static constexpr std::size_t kRecordLimit = 1024;
     const std::vector<PropertyFrameRequest>& propertyFrames() const { return propertyFrames_; }
     const std::vector<AboutBoxRequest>& aboutBoxes() const { return aboutBoxes_; }
     const std::vector<HelpRequest>& helpRequests() const { return helpRequests_; }

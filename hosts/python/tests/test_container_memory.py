@@ -1,0 +1,29 @@
+"""A long-running host: creating and removing controls in one container keeps memory flat."""
+
+import os
+
+import korvex
+
+
+def resident_kib():
+    with open("/proc/self/statm") as statm:
+        pages = int(statm.read().split()[1])
+    return pages * os.sysconf("SC_PAGE_SIZE") // 1024
+
+
+def test_create_remove_cycles_keep_resident_memory_flat():
+    with korvex.Container(user_mode=True) as container:
+
+        def cycles(count):
+            for _ in range(count):
+                graph = container.create("KORVEX.GraphCtrl.1")
+                graph.XAxis.LinearScale.MaxValue = 50  # repaints: recorded invalidations
+                container.remove(graph)
+
+        cycles(300)  # allocator and caches warm up
+        before = resident_kib()
+        cycles(10000)
+        growth = resident_kib() - before
+        assert container.controls == []
+    # Each cycle used to leave its site's invalidations behind: about 33 MB over 10000 cycles.
+    assert growth < 2048, f"resident memory grew by {growth} KiB over 10000 cycles"
