@@ -3,6 +3,7 @@
 #include "registry_fixture.h"
 
 #include "core/automation/typelib.h"
+#include "core/host/settings_file.h"
 #include "core/registry/class_ids.h"
 #include "core/registry/class_objects.h"
 #include "core/registry/control_class_registry.h"
@@ -44,6 +45,12 @@ Ref<ClassFactory> factoryFor(const char* progId, const Guid& id, unsigned userTy
     return automation::makeRef<ControlClassFactory>(id, std::move(info));
 }
 
+std::string progIdOf(const ClassFactory& factory) {
+    if (const auto* control = dynamic_cast<const ControlClassFactory*>(&factory))
+        return control->classInfo().progId;
+    return dynamic_cast<const PageClassFactory&>(factory).classInfo().progId;
+}
+
 const Guid kTestClassA = Guid::fromString("{11111111-2222-3333-4444-555555555555}");
 const Guid kTestClassB = Guid::fromString("{11111111-2222-3333-4444-666666666666}");
 const Guid kTestClassC = Guid::fromString("{11111111-2222-3333-4444-777777777777}");
@@ -51,7 +58,8 @@ const Guid kTestClassC = Guid::fromString("{11111111-2222-3333-4444-777777777777
 using SelfRegistrationTest = RegistryFixture;
 
 TEST_F(SelfRegistrationTest, RegisteredLedIsCreatableByProgIdAndSafeInBothCategories) {
-    ASSERT_EQ(registerServer(moduleClasses(), target), automation::S_OK);
+    ASSERT_EQ(registerServer(moduleClasses(), target), automation::S_OK)
+        << (messageBoxes.empty() ? std::string() : messageBoxes[0].text);
     EXPECT_TRUE(messageBoxes.empty());
     const host::SettingsTree tree = store.load();
 
@@ -79,7 +87,8 @@ TEST_F(SelfRegistrationTest, RegisteredLedIsCreatableByProgIdAndSafeInBothCatego
     for (const Guid& category : {CATID_SafeForScripting, CATID_SafeForInitializing}) {
         const std::vector<Guid> classes = classesImplementingCategory(tree, category);
         EXPECT_NE(std::find(classes.begin(), classes.end(), *ledId), classes.end());
-        EXPECT_EQ(classes.size(), moduleClasses().factories().size());
+        EXPECT_EQ(classes.size(), ClassTable::instance().classes().size())
+            << "every control class, and no page class";
     }
     EXPECT_EQ(categoryDescription(tree, CATID_SafeForScripting, 1033),
               "Controls that are safely scriptable");
@@ -108,10 +117,9 @@ TEST_F(SelfRegistrationTest, UnregisterRemovesClassesProgIdsAndLibraryButKeepsCa
     EXPECT_TRUE(messageBoxes.empty());
     const host::SettingsTree tree = store.load();
     for (const Ref<ClassFactory>& factory : moduleClasses().factories()) {
-        const auto* control = static_cast<const ControlClassFactory*>(factory.get());
-        EXPECT_FALSE(classIdFromProgId(tree, control->classInfo().progId))
-            << control->classInfo().progId;
-        EXPECT_FALSE(tree.keyExists(classKey(factory->classId())));
+        const std::string progId = progIdOf(*factory);
+        EXPECT_FALSE(classIdFromProgId(tree, progId)) << progId;
+        EXPECT_FALSE(tree.keyExists(classKey(factory->classId()))) << progId;
     }
     EXPECT_FALSE(tree.keyExists(typeLibraryKey(kTypeLibraryId)));
     EXPECT_TRUE(categoryDescription(tree, CATID_SafeForScripting, 1033));
@@ -186,7 +194,11 @@ TEST_F(SelfRegistrationTest, DamagedStoreFailsTheTypeLibraryStepAndIsLeftAlone) 
                                                      : unregisterServer(moduleClasses(), target);
         EXPECT_EQ(hr, automation::SELFREG_E_TYPELIB);
         ASSERT_EQ(messageBoxes.size(), 1u);
-        EXPECT_EQ(messageBoxes[0].text, resources::loadString(c.message));
+        // The message (with its guess at a corrupt file, which is right here), then where.
+        const std::string& text = messageBoxes[0].text;
+        EXPECT_TRUE(text.starts_with(std::string(resources::loadString(c.message)) + "\n"))
+            << text;
+        EXPECT_NE(text.find("line 1, column"), std::string::npos) << text;
         EXPECT_EQ(messageBoxes[0].helpContext, c.message);
         EXPECT_EQ(messageBoxes[0].flags & 0xFu, host::MB_OK);
         EXPECT_EQ(storeText(), before);
@@ -200,7 +212,8 @@ TEST_F(SelfRegistrationTest, ClassRegistrationStopsAtTheFirstFailingClass) {
     classes.add(factoryFor("Test.Third", kTestClassC, 1, true, kMiscStatusControl));
     EXPECT_EQ(registerServer(classes, target), automation::SELFREG_E_CLASS);
     ASSERT_EQ(messageBoxes.size(), 1u);
-    EXPECT_EQ(messageBoxes[0].text, resources::loadString(120));
+    EXPECT_EQ(messageBoxes[0].text, "Failed to register Korvex component classes.\n"
+                                    "no user-type name (string 9999) for class Test.NoUserType");
     EXPECT_EQ(messageBoxes[0].helpContext, 120u);
 
     const host::SettingsTree tree = store.load();
@@ -226,6 +239,62 @@ TEST_F(SelfRegistrationTest, ClassThatCannotNameItsKeyFailsUnregistration) {
     EXPECT_EQ(messageBoxes[0].helpContext, 121u);
     EXPECT_FALSE(store.keyExists(classKey(kTestClassA)));
     EXPECT_FALSE(store.keyExists(typeLibraryKey(kTypeLibraryId)));
+}
+
+// A full disk or a read-only file system is no corrupt registry file: the box says what it is.
+TEST_F(SelfRegistrationTest, StoreFaultsAreReportedWithTheirRealCause) {
+    struct Case {
+        const char* name;
+        bool registering;
+        host::SettingsFileStep step;
+        int error;
+        int failingWrite; // which replacement of the file fails (1: the type library's)
+        unsigned message;
+        automation::HRESULT hr;
+        const char* lead;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"full disk", true, host::SettingsFileStep::Write, ENOSPC, 1, 118,
+         automation::SELFREG_E_TYPELIB, "Korvex TypeLibrary could not be registered.\n",
+         "No space left on device"},
+        {"read-only file system", true, host::SettingsFileStep::CreateTemporary, EROFS, 2, 120,
+         automation::SELFREG_E_CLASS, "Failed to register Korvex component classes.\n",
+         "Read-only file system"},
+        {"read-only file system", false, host::SettingsFileStep::CreateTemporary, EROFS, 1, 119,
+         automation::SELFREG_E_TYPELIB, "Korvex TypeLibrary was not un-registered.\n",
+         "Read-only file system"},
+    };
+    ClassObjects classes;
+    classes.add(factoryFor("Test.First", kTestClassA, 1, true, kMiscStatusControl));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(store.file());
+        if (!c.registering) {
+            ASSERT_EQ(registerServer(classes, target), automation::S_OK);
+        }
+        const std::string before = storeText();
+        messageBoxes.clear();
+        int writes = 0;
+        host::setSettingsFaultInjector([&](host::SettingsFileStep step) {
+            if (step == host::SettingsFileStep::Lock) ++writes;
+            return step == c.step && writes == c.failingWrite ? c.error : 0;
+        });
+        const automation::HRESULT hr =
+            c.registering ? registerServer(classes, target) : unregisterServer(classes, target);
+        host::setSettingsFaultInjector({});
+        EXPECT_EQ(hr, c.hr);
+        ASSERT_EQ(messageBoxes.size(), 1u);
+        const std::string& text = messageBoxes[0].text;
+        EXPECT_TRUE(text.starts_with(c.lead)) << text;
+        EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+        EXPECT_NE(text.find(store.file().string()), std::string::npos) << text;
+        EXPECT_EQ(text.find("corrupted"), std::string::npos) << text;
+        EXPECT_EQ(messageBoxes[0].helpContext, c.message);
+        if (c.failingWrite == 1) {
+            EXPECT_EQ(storeText(), before);
+        }
+    }
 }
 
 } // namespace

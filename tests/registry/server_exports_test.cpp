@@ -2,6 +2,7 @@
 #include "registry_fixture.h"
 
 #include "core/automation/module_usage.h"
+#include "core/registry/c_interfaces.h"
 #include "core/registry/class_factory.h"
 #include "core/registry/class_ids.h"
 #include "core/registry/control_class_registry.h"
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace korvex::testing {
 namespace {
@@ -29,6 +31,7 @@ korvex_guid binary(const Guid& id) {
 
 const korvex_guid kIidClassFactory = KORVEX_IID_ICLASSFACTORY;
 const korvex_guid kIidUnknown = KORVEX_IID_IUNKNOWN;
+const korvex_guid kIidDispatch = KORVEX_IID_IDISPATCH;
 
 // The entry points use the process-wide store; point it at this test's file meanwhile.
 class ServerExportsTest : public RegistryFixture {
@@ -37,28 +40,47 @@ protected:
     ~ServerExportsTest() override { host::SettingsStore::processDefault().followEnvironment(); }
 };
 
-// The factory DllGetClassObject hands out for a ProgID registered in the store.
-Ref<ClassFactory> classObjectOf(const host::SettingsStore& store, const char* progId,
-                                const korvex_guid& iid = kIidClassFactory) {
+// The C interface of the factory DllGetClassObject hands out for a ProgID registered in the
+// store, released when it goes.
+struct ClassObject {
+    korvex_class_factory* factory = nullptr;
+    ClassObject() = default;
+    explicit ClassObject(korvex_class_factory* f) : factory(f) {}
+    ClassObject(ClassObject&& o) noexcept : factory(std::exchange(o.factory, nullptr)) {}
+    ~ClassObject() {
+        if (factory) factory->vtbl->Release(factory);
+    }
+    explicit operator bool() const { return factory != nullptr; }
+    korvex_class_factory* operator->() const { return factory; }
+};
+
+ClassObject classObjectOf(const host::SettingsStore& store, const char* progId,
+                          const korvex_guid& iid = kIidClassFactory) {
     const std::optional<Guid> id = classIdFromProgId(store.load(), progId);
-    if (!id) return nullptr;
+    if (!id) return {};
     const korvex_guid clsid = binary(*id);
     void* object = nullptr;
-    if (DllGetClassObject(&clsid, &iid, &object) != automation::S_OK) return nullptr;
-    return Ref<ClassFactory>::adopt(static_cast<ClassFactory*>(object));
+    if (DllGetClassObject(&clsid, &iid, &object) != automation::S_OK) return {};
+    return ClassObject(static_cast<korvex_class_factory*>(object));
 }
 
 TEST_F(ServerExportsTest, RegisteredProgIdLeadsToAFactoryThatMakesALed) {
     [[maybe_unused]] static auto* keep = &discrete::CLedCtrl::registerTypes;
     ASSERT_EQ(DllRegisterServer(), automation::S_OK);
     for (const korvex_guid& iid : {kIidClassFactory, kIidUnknown}) {
-        Ref<ClassFactory> factory = classObjectOf(store, "KORVEX.LedCtrl", iid);
+        ClassObject factory = classObjectOf(store, "KORVEX.LedCtrl", iid);
         ASSERT_TRUE(factory);
-        EXPECT_EQ(factory->refCount(), 2u) << "the module's and ours";
-        Ref<automation::Dispatch> led;
-        ASSERT_EQ(factory->createInstance(&led), automation::S_OK);
-        EXPECT_NE(dynamic_cast<discrete::CLedCtrl*>(led.get()), nullptr);
-        EXPECT_EQ(factory->createInstance(nullptr), automation::E_POINTER);
+        Ref<ClassFactory> cpp = classFactoryOf(factory.factory);
+        ASSERT_TRUE(cpp);
+        EXPECT_EQ(cpp->refCount(), 3u) << "the module's, the C interface's and ours";
+        void* object = nullptr;
+        ASSERT_EQ(factory->vtbl->CreateInstance(factory.factory, nullptr, &kIidDispatch, &object),
+                  automation::S_OK);
+        auto* led = static_cast<korvex_dispatch*>(object);
+        EXPECT_NE(dynamic_cast<discrete::CLedCtrl*>(dispatchOf(led).get()), nullptr);
+        EXPECT_EQ(led->vtbl->Release(led), 0u);
+        EXPECT_EQ(factory->vtbl->CreateInstance(factory.factory, nullptr, &kIidDispatch, nullptr),
+                  automation::E_POINTER);
     }
     const std::optional<ControlClassEntry> entry =
         readControlClass(store.load(), *fixedClassId("KORVEX.LedCtrl"));
@@ -94,11 +116,13 @@ TEST_F(ServerExportsTest, ModuleCanUnloadOnlyWithoutLiveObjectsAndLocks) {
     const korvex_guid led = binary(*fixedClassId("KORVEX.LedCtrl"));
     void* object = nullptr;
     ASSERT_EQ(DllGetClassObject(&led, &kIidClassFactory, &object), automation::S_OK);
-    Ref<ClassFactory> factory = Ref<ClassFactory>::adopt(static_cast<ClassFactory*>(object));
+    ClassObject factory(static_cast<korvex_class_factory*>(object));
     EXPECT_EQ(DllCanUnloadNow(), automation::S_OK) << "a class object alone does not count";
 
-    Ref<automation::Dispatch> control;
-    ASSERT_EQ(factory->createInstance(&control), automation::S_OK);
+    ASSERT_EQ(factory->vtbl->CreateInstance(factory.factory, nullptr, &kIidDispatch, &object),
+              automation::S_OK);
+    Ref<automation::Dispatch> control = dispatchOf(static_cast<korvex_dispatch*>(object));
+    static_cast<korvex_dispatch*>(object)->vtbl->Release(static_cast<korvex_dispatch*>(object));
     EXPECT_EQ(DllCanUnloadNow(), automation::S_FALSE);
     // A script may keep a sub-object after letting the control go: its code is the module's.
     Ref<automation::Dispatch> label = control->get("OnLabel").dispatch();
@@ -108,14 +132,15 @@ TEST_F(ServerExportsTest, ModuleCanUnloadOnlyWithoutLiveObjectsAndLocks) {
     label.reset();
     EXPECT_EQ(DllCanUnloadNow(), automation::S_OK);
 
-    EXPECT_EQ(factory->lockServer(true), automation::S_OK);
-    EXPECT_EQ(factory->lockServer(true), automation::S_OK);
+    auto lockServer = [&](int lock) { return factory->vtbl->LockServer(factory.factory, lock); };
+    EXPECT_EQ(lockServer(1), automation::S_OK);
+    EXPECT_EQ(lockServer(1), automation::S_OK);
     EXPECT_EQ(DllCanUnloadNow(), automation::S_FALSE);
-    EXPECT_EQ(factory->lockServer(false), automation::S_OK);
+    EXPECT_EQ(lockServer(0), automation::S_OK);
     EXPECT_EQ(DllCanUnloadNow(), automation::S_FALSE);
-    EXPECT_EQ(factory->lockServer(false), automation::S_OK);
+    EXPECT_EQ(lockServer(0), automation::S_OK);
     EXPECT_EQ(DllCanUnloadNow(), automation::S_OK);
-    EXPECT_EQ(factory->lockServer(false), automation::E_UNEXPECTED);
+    EXPECT_EQ(lockServer(0), automation::E_UNEXPECTED);
     EXPECT_EQ(automation::ModuleUsage::lockCount(), 0);
 }
 
@@ -143,13 +168,14 @@ TEST_F(ServerExportsTest, SharedLibraryRegistersItselfAsTheServer) {
     const korvex_guid led = binary(ledId);
     void* object = nullptr;
     ASSERT_EQ(getClassObject(&led, &kIidClassFactory, &object), automation::S_OK);
-    auto* factory = static_cast<ClassFactory*>(object);
-    EXPECT_EQ(factory->lockServer(true), automation::S_OK);
+    auto* factory = static_cast<korvex_class_factory*>(object);
+    EXPECT_FALSE(classFactoryOf(factory)) << "the library's objects are its own";
+    EXPECT_EQ(factory->vtbl->LockServer(factory, 1), automation::S_OK);
     EXPECT_EQ(canUnload(), automation::S_FALSE);
     EXPECT_EQ(DllCanUnloadNow(), automation::S_OK) << "the library counts its own locks";
-    EXPECT_EQ(factory->lockServer(false), automation::S_OK);
+    EXPECT_EQ(factory->vtbl->LockServer(factory, 0), automation::S_OK);
     EXPECT_EQ(canUnload(), automation::S_OK);
-    factory->release();
+    EXPECT_EQ(factory->vtbl->Release(factory), 0u);
 
     EXPECT_EQ(unregisterServer(), automation::S_OK);
     EXPECT_FALSE(classIdFromProgId(store.load(), "KORVEX.LedCtrl"));

@@ -5,9 +5,12 @@
 #include "core/control/control_base.h"
 #include "core/registry/class_ids.h"
 #include "core/registry/control_class_registry.h"
+#include "core/registry/page_class_registry.h"
 #include "resources/string_table.h"
 
 #include <new>
+#include <stdexcept>
+#include <string>
 
 namespace korvex::registry {
 
@@ -32,15 +35,27 @@ automation::Ref<control::ControlBase> ControlClassFactory::createControl() const
     }
 }
 
-HRESULT
-ControlClassFactory::createInstance(automation::Ref<automation::Dispatch>* object) noexcept {
+HRESULT ClassFactory::createInstance(automation::Ref<automation::Dispatch>* object) noexcept {
+    if (!object) return automation::E_POINTER;
+    *object = nullptr;
+    automation::Ref<automation::RefCounted> made;
+    const HRESULT hr = createObject(&made);
+    if (automation::failed(hr)) return hr;
+    *object = automation::refCast<automation::Dispatch>(made);
+    return *object ? automation::S_OK : automation::E_NOINTERFACE;
+}
+
+namespace {
+
+// Runs a class's constructor for createObject.
+template <class Make>
+HRESULT makeObject(automation::Ref<automation::RefCounted>* object, const Make& make) noexcept {
     if (!object) return automation::E_POINTER;
     *object = nullptr;
     try {
-        if (!info_.create) return automation::E_FAIL;
-        automation::Ref<control::ControlBase> control = info_.create();
-        if (!control) return automation::E_OUTOFMEMORY;
-        *object = std::move(control);
+        automation::Ref<automation::RefCounted> made = make();
+        if (!made) return automation::E_OUTOFMEMORY;
+        *object = std::move(made);
         return automation::S_OK;
     } catch (const std::bad_alloc&) {
         return automation::E_OUTOFMEMORY;
@@ -49,32 +64,44 @@ ControlClassFactory::createInstance(automation::Ref<automation::Dispatch>* objec
     }
 }
 
-bool ControlClassFactory::updateRegistry(bool registering,
-                                         const RegistrationTarget& target) noexcept {
-    try {
-        return registering ? registerClass(target) : unregisterClass(target);
-    } catch (...) {
-        return false; // the store could not be read or written; the change was not made
-    }
+} // namespace
+
+HRESULT
+ControlClassFactory::createObject(automation::Ref<automation::RefCounted>* object) noexcept {
+    return makeObject(object, [&] {
+        if (!info_.create) throw std::logic_error("the class has no constructor");
+        return automation::Ref<automation::RefCounted>(info_.create());
+    });
 }
 
-bool ControlClassFactory::registerClass(const RegistrationTarget& target) const {
-    const std::optional<std::string_view> userTypeName =
-        resources::findString(info_.userTypeNameId);
-    if (!userTypeName) return false;
+RegistrationResult ControlClassFactory::updateRegistry(bool registering,
+                                                      const RegistrationTarget& target) noexcept {
+    return registering ? registerClass(target) : unregisterClass(target);
+}
 
-    ControlClassEntry entry;
-    entry.classId = classId();
-    entry.progId = info_.progId;
-    entry.userTypeName = std::string(*userTypeName);
-    entry.bitmapId = info_.bitmapId;
-    entry.insertable = info_.insertable;
-    entry.miscStatus = info_.miscStatus;
-    entry.typeLibraryId = kTypeLibraryId;
-    entry.typeLibraryMajor = automation::TypeLibrary::kMajorVersion;
-    entry.typeLibraryMinor = automation::TypeLibrary::kMinorVersion;
-    entry.module = target.module;
-    target.store.modify([&](host::SettingsTree& tree) { writeControlClass(tree, entry); });
+RegistrationResult ControlClassFactory::registerClass(const RegistrationTarget& target) const {
+    RegistrationResult result = runRegistrationStep([&] {
+        const std::optional<std::string_view> userTypeName =
+            resources::findString(info_.userTypeNameId);
+        if (!userTypeName)
+            throw std::runtime_error("no user-type name (string " +
+                                     std::to_string(info_.userTypeNameId) + ") for class " +
+                                     info_.progId);
+
+        ControlClassEntry entry;
+        entry.classId = classId();
+        entry.progId = info_.progId;
+        entry.userTypeName = std::string(*userTypeName);
+        entry.bitmapId = info_.bitmapId;
+        entry.insertable = info_.insertable;
+        entry.miscStatus = info_.miscStatus;
+        entry.typeLibraryId = kTypeLibraryId;
+        entry.typeLibraryMajor = automation::TypeLibrary::kMajorVersion;
+        entry.typeLibraryMinor = automation::TypeLibrary::kMinorVersion;
+        entry.module = target.module;
+        target.store.modify([&](host::SettingsTree& tree) { writeControlClass(tree, entry); });
+    });
+    if (!result) return result;
 
     // A category that cannot be created leaves the class outside it.
     if (createComponentCategory(target.categoryManagers, CATID_SafeForScripting, kCategoryLocale,
@@ -83,13 +110,49 @@ bool ControlClassFactory::registerClass(const RegistrationTarget& target) const 
     if (createComponentCategory(target.categoryManagers, CATID_SafeForInitializing, kCategoryLocale,
                                 kSafeForInitializingDescription))
         registerClassInCategory(target.categoryManagers, classId(), CATID_SafeForInitializing);
-    return true;
+    return result;
 }
 
-bool ControlClassFactory::unregisterClass(const RegistrationTarget& target) const {
-    target.store.modify(
-        [&](host::SettingsTree& tree) { removeControlClass(tree, classId(), info_.progId); });
-    return true;
+RegistrationResult ControlClassFactory::unregisterClass(const RegistrationTarget& target) const {
+    return runRegistrationStep([&] {
+        target.store.modify(
+            [&](host::SettingsTree& tree) { removeControlClass(tree, classId(), info_.progId); });
+    });
+}
+
+} // namespace korvex::registry
+
+namespace korvex::registry {
+
+PageClassFactory::PageClassFactory(const Guid& classId, PageClassInfo info)
+    : ClassFactory(classId), info_(std::move(info)) {}
+
+automation::Ref<PageObject> PageClassFactory::createPage() const noexcept {
+    try {
+        return info_.create ? info_.create() : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+HRESULT PageClassFactory::createObject(automation::Ref<automation::RefCounted>* object) noexcept {
+    return makeObject(object, [&] {
+        if (!info_.create) throw std::logic_error("the class has no constructor");
+        return automation::Ref<automation::RefCounted>(info_.create());
+    });
+}
+
+RegistrationResult PageClassFactory::updateRegistry(bool registering,
+                                                   const RegistrationTarget& target) noexcept {
+    return runRegistrationStep([&] {
+        if (!registering) {
+            target.store.modify(
+                [&](host::SettingsTree& tree) { removePageClass(tree, classId(), info_.progId); });
+            return;
+        }
+        const PageClassEntry entry{classId(), info_.progId, pageClassName(info_), target.module};
+        target.store.modify([&](host::SettingsTree& tree) { writePageClass(tree, entry); });
+    });
 }
 
 } // namespace korvex::registry

@@ -5,9 +5,10 @@
  *    control class's entries in the settings store; they return 0 (S_OK) or the
  *    self-registration error codes 0x80040200 (type library) and 0x80040201 (classes), after a
  *    module message box.
- *  - DllGetClassObject puts the class factory of a class identifier in *object, holding one
- *    reference for the caller, when the interface asked for is IID_IUnknown or
- *    IID_IClassFactory. The factory is a korvex::registry::ClassFactory (class_factory.h).
+ *  - DllGetClassObject puts the class factory of a class identifier (a control's or a property
+ *    page's) in *object, holding one reference for the caller, when the interface asked for is
+ *    IID_IUnknown or IID_IClassFactory. The factory is a korvex_class_factory: a table of C
+ *    functions, described in korvex_com.h with the objects it creates.
  *    Errors: 0x80004003 (E_POINTER) for a null argument, 0x80040111
  *    (CLASS_E_CLASSNOTAVAILABLE) for a class the module does not serve, 0x80004002
  *    (E_NOINTERFACE) for another interface; *object is then null.

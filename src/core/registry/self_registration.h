@@ -1,7 +1,9 @@
 #pragma once
 // Self-registration of the module: the type library's entry, then every class factory's class.
 // A failing step shows one module message box (with its text's resource number as help
-// context) and returns the self-registration error code; later steps are not run.
+// context) and returns the self-registration error code; later steps are not run. The box
+// names the cause after the message: the settings store's own words, with the message's guess
+// at a corrupt registry file left out when the cause is another (a read-only or full disk).
 
 #include "core/automation/hresult.h"
 #include "core/registry/class_objects.h"

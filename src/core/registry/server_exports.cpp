@@ -2,32 +2,9 @@
 #include "core/registry/korvex_server.h"
 
 #include "core/automation/module_usage.h"
+#include "core/registry/c_interfaces.h"
 #include "core/registry/class_objects.h"
 #include "core/registry/self_registration.h"
-
-#include <cstring>
-
-namespace korvex::registry {
-namespace {
-
-Guid fromBinary(const korvex_guid& id) {
-    Guid guid;
-    guid.data1 = id.data1;
-    guid.data2 = id.data2;
-    guid.data3 = id.data3;
-    std::memcpy(guid.data4.data(), id.data4, sizeof id.data4);
-    return guid;
-}
-
-bool sameGuid(const korvex_guid& a, const korvex_guid& b) {
-    return fromBinary(a) == fromBinary(b);
-}
-
-constexpr korvex_guid kIidUnknown = KORVEX_IID_IUNKNOWN;
-constexpr korvex_guid kIidClassFactory = KORVEX_IID_ICLASSFACTORY;
-
-} // namespace
-} // namespace korvex::registry
 
 using namespace korvex;
 
@@ -56,12 +33,13 @@ extern "C" int32_t DllGetClassObject(const korvex_guid* classId, const korvex_gu
     if (!classId || !interfaceId) return automation::E_POINTER;
     try {
         automation::Ref<registry::ClassFactory> factory =
-            registry::ClassObjects::module().find(registry::fromBinary(*classId));
+            registry::ClassObjects::module().find(registry::guidOf(*classId));
         if (!factory) return automation::CLASS_E_CLASSNOTAVAILABLE;
-        if (!registry::sameGuid(*interfaceId, registry::kIidUnknown) &&
-            !registry::sameGuid(*interfaceId, registry::kIidClassFactory))
+        const registry::Guid wanted = registry::guidOf(*interfaceId);
+        if (wanted != registry::guidOf(KORVEX_IID_IUNKNOWN) &&
+            wanted != registry::guidOf(KORVEX_IID_ICLASSFACTORY))
             return automation::E_NOINTERFACE;
-        *object = factory.detach(); // the caller's reference
+        *object = registry::classFactoryInterface(factory); // the caller's reference
         return automation::S_OK;
     } catch (...) {
         return automation::E_OUTOFMEMORY; // the module's factory list could not be made
