@@ -6,6 +6,7 @@
 #include "dispatch_object.h"
 #include "pages_binding.h"
 #include "panel_binding.h"
+#include "settings_binding.h"
 #include "typelib_data.h"
 #include "value_conversion.h"
 
@@ -24,6 +25,7 @@ PYBIND11_MODULE(_korvex, m) {
     python::bindContainer(m);
     python::bindTypeLibrary(m);
     python::bindAnalysis(m);
+    python::bindSettings(m);
     python::bindPanel(m);
     python::bindPages(m);
 
