@@ -108,13 +108,14 @@ void CStripChartCtrl::drawStripTrace(Surface& surface, const Rect& rect, const C
     TraceStroke stroke(surface, plot, yAxis.scale().inverted() ? rect.top : rect.bottom);
     const double range = xRange();
     const double step = range > 0.0 ? rect.width() / range * xSpacing() : 0.0;
-    // The newest value at the right edge, each older one a step further left.
+    // The newest value at the right edge, each older one a step further left. The edge itself
+    // is the inner line of the sunken frame, so a value there is drawn in the last column
+    // inside it.
     double x = rect.right;
     std::int32_t index = start;
     for (std::int32_t k = 0; k < count; ++k) {
         const float value = values[static_cast<std::size_t>(index)];
-        int column = static_cast<int>(x);
-        if (stroke.linesToMinimum() && column >= rect.right) column -= 1;
+        const int column = std::min(static_cast<int>(x), rect.right - 1);
         stroke.add({column, yMap.map(value)});
         if (examine && k > 0) examineAlarmValue(value);
         x -= step;

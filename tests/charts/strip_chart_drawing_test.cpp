@@ -50,8 +50,10 @@ TEST_F(StripChartDrawingTest, TheNewestValueStandsAtTheRightEdge) {
 
     feed(0, {5.0f, 5.0f, -5.0f});
     const double step = r.width() / 10.0 * 0.5;
-    // The newest value stands at the right edge (on the inner line of the sunken frame):
-    // the last segment reaches the column before it.
+    // The newest value stands at the right edge, whose column is the inner line of the sunken
+    // frame: it is drawn in the last column inside the frame, where it can be seen.
+    EXPECT_EQ(at(r.right - 1, rowOf(-5.0f)), kRed) << "the newest value is visible";
+    EXPECT_NE(at(r.right, rowOf(-5.0f)), kRed) << "the frame's inner line stays";
     int reddened = 0;
     for (int y = rowOf(5.0f); y <= rowOf(-5.0f); ++y)
         reddened += at(r.right - 1, y) == kRed;
