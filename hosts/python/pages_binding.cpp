@@ -34,6 +34,8 @@ struct FrameHandle {
     std::unique_ptr<PropertyFrame> owned;
     PropertyFrame* frame = nullptr;
     std::shared_ptr<ContainerSession> session; // keeps the container of an owned frame
+    py::object colorAnswer = py::none();
+    py::object fontAnswer = py::none();
 
     PropertyFrame& get() const {
         if (frame == nullptr) throw std::runtime_error("the property frame has closed");
@@ -165,6 +167,8 @@ void setColorAnswer(PropertyFrame& frame, py::object answer) {
         frame.dialogAnswers().chooseColor = nullptr;
         return;
     }
+    if (!PyCallable_Check(answer.ptr()))
+        throw py::type_error("a dialog answer is a callable (or None)");
     frame.dialogAnswers().chooseColor = [answer](gfx::Color initial) -> std::optional<gfx::Color> {
         py::gil_scoped_acquire gil;
         py::object chosen = answer(initial);
@@ -179,6 +183,8 @@ void setFontAnswer(PropertyFrame& frame, py::object answer) {
         frame.dialogAnswers().chooseFont = nullptr;
         return;
     }
+    if (!PyCallable_Check(answer.ptr()))
+        throw py::type_error("a dialog answer is a callable (or None)");
     frame.dialogAnswers().chooseFont =
         [answer](const pages::FontChoice& initial) -> std::optional<pages::FontChoice> {
         py::gil_scoped_acquire gil;
@@ -483,12 +489,18 @@ void bindFrame(py::module_& m) {
                                "The message boxes shown so far: dicts of text, caption and "
                                "help_context.")
         .def_property(
-            "choose_color", [](const FrameHandle&) { return py::none(); },
-            [](FrameHandle& f, py::object answer) { setColorAnswer(f.get(), std::move(answer)); },
+            "choose_color", [](const FrameHandle& f) { return f.colorAnswer; },
+            [](FrameHandle& f, py::object answer) {
+                setColorAnswer(f.get(), answer);
+                f.colorAnswer = std::move(answer);
+            },
             "callable(initial 0x00bbggrr) -> colour or None: the colour dialog's answer.")
         .def_property(
-            "choose_font", [](const FrameHandle&) { return py::none(); },
-            [](FrameHandle& f, py::object answer) { setFontAnswer(f.get(), std::move(answer)); },
+            "choose_font", [](const FrameHandle& f) { return f.fontAnswer; },
+            [](FrameHandle& f, py::object answer) {
+                setFontAnswer(f.get(), answer);
+                f.fontAnswer = std::move(answer);
+            },
             "callable(dict of name, size, height, weight, italic, underline, strikeout, "
             "charset, color) -> dict of the keys it changes, or None: the font dialog's answer.")
         .def("render", [](const FrameHandle& f) { return pngBytes(pages::renderFrame(f.get())); },
@@ -513,6 +525,8 @@ void bindFrameHandler(py::module_& m) {
     containerClass.attr("set_property_frame_handler") = py::cpp_function(
         [](ContainerObject& self, py::object handler) {
             ContainerSession* session = self.session.get();
+            if (!handler.is_none() && !PyCallable_Check(handler.ptr()))
+                throw py::type_error("the handler is a callable (or None)");
             if (handler.is_none()) {
                 session->container().setPropertyFrameHandler({});
                 return;

@@ -112,6 +112,9 @@ def test_colour_and_font_dialogs_answer_through_the_frame(led):
 
     frame.choose_color = lambda initial: 0x030201
     frame.choose_font = font_answer
+    assert frame.choose_font is font_answer
+    with pytest.raises(TypeError):
+        frame.choose_color = 5
     assert page.click("Background") and page["Background"].color == 0x030201
     assert page.click("Font")
     assert seen["size"] == pytest.approx(8.25) and seen["height"] == -11
