@@ -119,8 +119,18 @@ TEST_F(SettingsFaultsTest, ACorruptFileNamesTheLineAndColumnOfTheFault) {
         {"{\"korvex-settings\": 1,\n \"keys\": {\n  \"HKEY_LOCAL_MACHINE\": {\"values\": "
          "{\"v\": tru}}}}",
          "line 3, column 45"},
-        {"{\"korvex-settings\": 1,\n \"keys\": {", "line 2, column 11"}, // cut short
+        {"{\"korvex-settings\": 1,\n \"keys\": {", "line 2, column 11"},       // cut short
         {"{\"korvex-settings\": 1,\n \"k\u00e9ys\": x}", "line 2, column 10"}, // counts characters
+        {"{\"korvex-settings\": 1, \"keys\": {\"HKLM\": {\"values\": {\"n\": 1e999}}}}",
+         "line 1, column 53"}, // a number beyond any range: its member
+        // Well-formed JSON that is no settings document: the member at fault.
+        {"{\"korvex-settings\": 1,\n \"keys\": {\"HKEY_LOCAL_MACHINE\": {\n   \"values\": "
+         "{\"PATH\": \"/a\",\n              \"v\": 1.5}}}}",
+         "line 4, column 15: HKEY_LOCAL_MACHINE value v"},
+        {"{\"korvex-settings\": 1,\n \"keys\": {\"HKEY_NOWHERE\": {}}}",
+         "line 2, column 11: HKEY_NOWHERE: not a root key"},
+        {"{\"korvex-settings\": 1,\n\n  \"colour\": 3}", "line 3, column 3: document"},
+        {"{\"korvex-settings\": 2}", "line 1, column 2: document: unknown format 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -192,7 +202,8 @@ TEST_F(SettingsFaultsTest, TheErrorLogFallsBackToItsDefaultFolderWhenTheStoreIsA
     ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
     SettingsStore& store = SettingsStore::processDefault();
     store.setFile(file_);
-    auto folder = std::async(std::launch::async, [] { return control::ErrorLog::configuredFolder(); });
+    auto folder =
+        std::async(std::launch::async, [] { return control::ErrorLog::configuredFolder(); });
     const bool ready = folder.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!ready) {
         const int writer = ::open(file_.c_str(), O_WRONLY | O_NONBLOCK);

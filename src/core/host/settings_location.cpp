@@ -18,7 +18,8 @@ std::filesystem::path defaultSettingsLocation() {
         if (const passwd* user = ::getpwuid(::getuid())) home = user->pw_dir;
     }
     if (!home || !*home) {
-        throw SettingsError("no settings location: set KORVEX_SETTINGS or HOME");
+        throw SettingsError("no settings location: set KORVEX_SETTINGS or HOME",
+                            SettingsFault::NoLocation);
     }
     return std::filesystem::path(home) / ".config" / "korvex" / "settings.json";
 }
