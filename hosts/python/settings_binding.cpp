@@ -16,12 +16,18 @@ namespace {
 
 const char* faultName(host::SettingsFault fault) {
     switch (fault) {
-    case host::SettingsFault::Io: return "io";
-    case host::SettingsFault::Corrupt: return "corrupt";
-    case host::SettingsFault::ReadOnly: return "read-only";
-    case host::SettingsFault::NotRegular: return "not-regular";
-    case host::SettingsFault::TooLarge: return "too-large";
-    case host::SettingsFault::NoLocation: return "no-location";
+    case host::SettingsFault::Io:
+        return "io";
+    case host::SettingsFault::Corrupt:
+        return "corrupt";
+    case host::SettingsFault::ReadOnly:
+        return "read-only";
+    case host::SettingsFault::NotRegular:
+        return "not-regular";
+    case host::SettingsFault::TooLarge:
+        return "too-large";
+    case host::SettingsFault::NoLocation:
+        return "no-location";
     }
     return "io";
 }
@@ -59,8 +65,8 @@ void bindSettings(py::module_& module) {
             if (p) std::rethrow_exception(p);
         } catch (const host::SettingsError& e) {
             py::object type = py::reinterpret_borrow<py::object>(settingsErrorType);
-            py::object instance = e.errorCode() ? type(e.errorCode().value(), e.what())
-                                                : type(e.what());
+            py::object instance =
+                e.errorCode() ? type(e.errorCode().value(), e.what()) : type(e.what());
             instance.attr("fault") = faultName(e.fault());
             PyErr_SetObject(settingsErrorType, instance.ptr());
         }

@@ -43,15 +43,15 @@ static void put_bool(korvex_dispatch* object, int32_t id, int16_t value) {
     memset(&arg, 0, sizeof arg);
     arg.vt = KORVEX_VT_BOOL;
     arg.value.boolean = value;
-    CHECK_HR(KORVEX_S_OK, object->vtbl->Invoke(object, id, KORVEX_DISPATCH_PROPERTYPUT, &arg, 1,
-                                               NULL, NULL));
+    CHECK_HR(KORVEX_S_OK,
+             object->vtbl->Invoke(object, id, KORVEX_DISPATCH_PROPERTYPUT, &arg, 1, NULL, NULL));
 }
 
 /* A switch-like property read back: 0 for off, non-zero for on. */
 static int get_state(korvex_dispatch* object, int32_t id) {
     korvex_variant result;
-    CHECK_HR(KORVEX_S_OK, object->vtbl->Invoke(object, id, KORVEX_DISPATCH_PROPERTYGET, NULL, 0,
-                                               &result, NULL));
+    CHECK_HR(KORVEX_S_OK,
+             object->vtbl->Invoke(object, id, KORVEX_DISPATCH_PROPERTYGET, NULL, 0, &result, NULL));
     if (result.vt == KORVEX_VT_BOOL) return result.value.boolean != 0;
     if (result.vt == KORVEX_VT_I2) return result.value.i2 != 0;
     if (result.vt == KORVEX_VT_I4) return result.value.i4 != 0;
@@ -68,9 +68,9 @@ static void use_led(korvex_class_factory* factory) {
     korvex_variant arg, result;
     korvex_exception error;
 
-    CHECK_HR(KORVEX_CLASS_E_NOAGGREGATION,
-             factory->vtbl->CreateInstance(factory, (korvex_unknown*)factory, &iid_dispatch,
-                                           &object));
+    CHECK_HR(
+        KORVEX_CLASS_E_NOAGGREGATION,
+        factory->vtbl->CreateInstance(factory, (korvex_unknown*)factory, &iid_dispatch, &object));
     CHECK_HR(KORVEX_E_NOINTERFACE,
              factory->vtbl->CreateInstance(factory, NULL, &iid_property_page, &object));
     CHECK(object == NULL);
@@ -113,8 +113,8 @@ static void use_led(korvex_class_factory* factory) {
 
     /* A text result is the caller's to free; an object result the caller's to release. */
     CHECK_HR(KORVEX_S_OK, led->vtbl->GetIDOfName(led, "OnLabel", &label_id));
-    CHECK_HR(KORVEX_S_OK, led->vtbl->Invoke(led, label_id, KORVEX_DISPATCH_PROPERTYGET, NULL, 0,
-                                            &result, NULL));
+    CHECK_HR(KORVEX_S_OK,
+             led->vtbl->Invoke(led, label_id, KORVEX_DISPATCH_PROPERTYGET, NULL, 0, &result, NULL));
     CHECK(result.vt == KORVEX_VT_DISPATCH && result.value.dispatch != NULL);
     if (result.vt == KORVEX_VT_DISPATCH && result.value.dispatch) {
         korvex_dispatch* label = result.value.dispatch;
@@ -124,10 +124,10 @@ static void use_led(korvex_class_factory* factory) {
         arg.vt = KORVEX_VT_BSTR;
         arg.value.text = "Pump \xc3\xa9";
         CHECK_HR(KORVEX_S_OK, label->vtbl->GetIDOfName(label, "Text", &text_id));
-        CHECK_HR(KORVEX_S_OK, label->vtbl->Invoke(label, text_id, KORVEX_DISPATCH_PROPERTYPUT,
-                                                  &arg, 1, NULL, NULL));
-        CHECK_HR(KORVEX_S_OK, label->vtbl->Invoke(label, text_id, KORVEX_DISPATCH_PROPERTYGET,
-                                                  NULL, 0, &text, NULL));
+        CHECK_HR(KORVEX_S_OK, label->vtbl->Invoke(label, text_id, KORVEX_DISPATCH_PROPERTYPUT, &arg,
+                                                  1, NULL, NULL));
+        CHECK_HR(KORVEX_S_OK, label->vtbl->Invoke(label, text_id, KORVEX_DISPATCH_PROPERTYGET, NULL,
+                                                  0, &text, NULL));
         CHECK(text.vt == KORVEX_VT_BSTR && strcmp(text.value.text, "Pump \xc3\xa9") == 0);
         free(text.value.text);
         label->vtbl->Release(label);

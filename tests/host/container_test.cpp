@@ -137,7 +137,6 @@ TEST(ExtendedControl, VisibleByNameHidesAndShowsTheControlsWindow) {
     EXPECT_NE(later->extendedControl(), extended);
 }
 
-
 // A long-running host creates and removes controls for hours: the record must not grow with
 // them, nor with the repaints of one control.
 TEST(HeadlessContainer, RecordStaysBoundedOverManySitesAndRepaints) {

@@ -108,9 +108,9 @@ TEST_F(PageClassesTest, ControlPageListsLeadThroughTheStoreToPagesThatEditTheCon
         void* object = nullptr;
         ASSERT_EQ(DllGetClassObject(&controlId, &kIidClassFactory, &object), automation::S_OK);
         auto* controlFactory = static_cast<korvex_class_factory*>(object);
-        ASSERT_EQ(controlFactory->vtbl->CreateInstance(controlFactory, nullptr, &kIidDispatch,
-                                                       &object),
-                  automation::S_OK);
+        ASSERT_EQ(
+            controlFactory->vtbl->CreateInstance(controlFactory, nullptr, &kIidDispatch, &object),
+            automation::S_OK);
         auto* instance = static_cast<korvex_dispatch*>(object);
 
         for (const std::string& pageProgId : pageList) {

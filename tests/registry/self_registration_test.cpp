@@ -196,8 +196,7 @@ TEST_F(SelfRegistrationTest, DamagedStoreFailsTheTypeLibraryStepAndIsLeftAlone) 
         ASSERT_EQ(messageBoxes.size(), 1u);
         // The message (with its guess at a corrupt file, which is right here), then where.
         const std::string& text = messageBoxes[0].text;
-        EXPECT_TRUE(text.starts_with(std::string(resources::loadString(c.message)) + "\n"))
-            << text;
+        EXPECT_TRUE(text.starts_with(std::string(resources::loadString(c.message)) + "\n")) << text;
         EXPECT_NE(text.find("line 1, column"), std::string::npos) << text;
         EXPECT_EQ(messageBoxes[0].helpContext, c.message);
         EXPECT_EQ(messageBoxes[0].flags & 0xFu, host::MB_OK);

@@ -6,6 +6,7 @@
 #include "core/registry/class_factory.h"
 #include "core/registry/class_ids.h"
 #include "core/registry/control_class_registry.h"
+#include "core/registry/korvex_com.h"
 #include "core/registry/korvex_server.h"
 #include "discrete/led.h"
 
@@ -184,6 +185,30 @@ TEST_F(ServerExportsTest, SharedLibraryRegistersItselfAsTheServer) {
         ::setenv("KORVEX_SETTINGS", restore.c_str(), 1);
     else
         ::unsetenv("KORVEX_SETTINGS");
+}
+
+// The class identifiers korvex_com.h gives C hosts are the module's own.
+TEST(ClassIdMacros, NameTheFixedClassIdentifiers) {
+    const std::pair<const char*, korvex_guid> macros[] = {
+        {"KORVEX.LedCtrl", KORVEX_CLSID_LED},
+        {"KORVEX.ThreeDframeCtrl", KORVEX_CLSID_THREEDFRAME},
+        {"KORVEX.ToggleSwitchCtrl", KORVEX_CLSID_TOGGLESWITCH},
+        {"KORVEX.KnobCtrl", KORVEX_CLSID_KNOB},
+        {"KORVEX.AnalogMeterCtrl", KORVEX_CLSID_ANALOGMETER},
+        {"KORVEX.BarMeterCtrl", KORVEX_CLSID_BARMETER},
+        {"KORVEX.sliderCtrl", KORVEX_CLSID_SLIDER},
+        {"KORVEX.DVMCtrl", KORVEX_CLSID_DVM},
+        {"KORVEX.GraphCtrl.1", KORVEX_CLSID_GRAPH},
+        {"KORVEX.ScopeCtrl.1", KORVEX_CLSID_SCOPE},
+        {"KORVEX.StripChartCtrl.1", KORVEX_CLSID_STRIPCHART},
+        {"KORVEX.FIRFilterCtrl", KORVEX_CLSID_FIRFILTER},
+        {"KVX.FFTCtrl.1", KORVEX_CLSID_FFT},
+        {"KVX.StatisticsCtrl.1", KORVEX_CLSID_STATISTICS},
+        {"KORVEX.SignalGeneratorCtrl", KORVEX_CLSID_SIGNALGENERATOR},
+    };
+    EXPECT_EQ(std::size(macros), fixedClassIds().size()) << "a class without its macro";
+    for (const auto& [progId, id] : macros)
+        EXPECT_EQ(guidOf(id), fixedClassId(progId)) << progId;
 }
 
 } // namespace

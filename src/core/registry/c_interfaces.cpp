@@ -89,8 +89,8 @@ template <class B> std::uint32_t release(B* block) {
     return left;
 }
 
-template <class B> HRESULT queryInterface(B* block, const korvex_guid* iid, void** object,
-                                          const Guid& own) {
+template <class B>
+HRESULT queryInterface(B* block, const korvex_guid* iid, void** object, const Guid& own) {
     if (!object) return automation::E_POINTER;
     *object = nullptr;
     if (!iid) return automation::E_POINTER;
@@ -182,28 +182,44 @@ DispatchBlock* dispatchBlock(korvex_dispatch* self) {
 // A C argument as an automation value; nothing for a type this interface does not carry.
 std::optional<Variant> toVariant(const korvex_variant& value) {
     switch (value.vt) {
-    case KORVEX_VT_EMPTY: return Variant();
-    case KORVEX_VT_NULL: return Variant::null();
-    case KORVEX_VT_I1: return Variant(value.value.i1);
-    case KORVEX_VT_UI1: return Variant(value.value.ui1);
-    case KORVEX_VT_I2: return Variant(value.value.i2);
-    case KORVEX_VT_UI2: return Variant(value.value.ui2);
-    case KORVEX_VT_I4: return Variant(value.value.i4);
-    case KORVEX_VT_UI4: return Variant(value.value.ui4);
-    case KORVEX_VT_INT: return Variant::integer(value.value.i4);
-    case KORVEX_VT_UINT: return Variant::uinteger(value.value.ui4);
-    case KORVEX_VT_R4: return Variant(value.value.r4);
-    case KORVEX_VT_R8: return Variant(value.value.r8);
-    case KORVEX_VT_BOOL: return Variant::boolean(value.value.boolean);
-    case KORVEX_VT_ERROR: return Variant::error(value.value.scode);
-    case KORVEX_VT_BSTR: return Variant(std::string(value.value.text ? value.value.text : ""));
+    case KORVEX_VT_EMPTY:
+        return Variant();
+    case KORVEX_VT_NULL:
+        return Variant::null();
+    case KORVEX_VT_I1:
+        return Variant(value.value.i1);
+    case KORVEX_VT_UI1:
+        return Variant(value.value.ui1);
+    case KORVEX_VT_I2:
+        return Variant(value.value.i2);
+    case KORVEX_VT_UI2:
+        return Variant(value.value.ui2);
+    case KORVEX_VT_I4:
+        return Variant(value.value.i4);
+    case KORVEX_VT_UI4:
+        return Variant(value.value.ui4);
+    case KORVEX_VT_INT:
+        return Variant::integer(value.value.i4);
+    case KORVEX_VT_UINT:
+        return Variant::uinteger(value.value.ui4);
+    case KORVEX_VT_R4:
+        return Variant(value.value.r4);
+    case KORVEX_VT_R8:
+        return Variant(value.value.r8);
+    case KORVEX_VT_BOOL:
+        return Variant::boolean(value.value.boolean);
+    case KORVEX_VT_ERROR:
+        return Variant::error(value.value.scode);
+    case KORVEX_VT_BSTR:
+        return Variant(std::string(value.value.text ? value.value.text : ""));
     case KORVEX_VT_DISPATCH: {
         if (!value.value.dispatch) return Variant(Ref<Dispatch>());
         Ref<Dispatch> object = dispatchOf(value.value.dispatch);
         if (!object) return std::nullopt; // not one of this module's objects
         return Variant(object);
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -214,22 +230,53 @@ bool toCaller(const Variant& from, korvex_variant& to) {
     to.vt = v.vt();
     switch (v.vt()) {
     case automation::VT_EMPTY:
-    case automation::VT_NULL: return true;
-    case automation::VT_I1: to.value.i1 = v.i1(); return true;
-    case automation::VT_UI1: to.value.ui1 = v.ui1(); return true;
-    case automation::VT_I2: to.value.i2 = v.i2(); return true;
-    case automation::VT_UI2: to.value.ui2 = v.ui2(); return true;
-    case automation::VT_I4: to.value.i4 = v.i4(); return true;
-    case automation::VT_UI4: to.value.ui4 = v.ui4(); return true;
-    case automation::VT_INT: to.value.i4 = v.intValue(); return true;
-    case automation::VT_UINT: to.value.ui4 = v.uintValue(); return true;
-    case automation::VT_R4: to.value.r4 = v.r4(); return true;
-    case automation::VT_R8: to.value.r8 = v.r8(); return true;
-    case automation::VT_BOOL: to.value.boolean = v.boolRaw(); return true;
-    case automation::VT_ERROR: to.value.scode = v.scode(); return true;
-    case automation::VT_BSTR: to.value.text = copyForCaller(v.bstr()); return true;
-    case automation::VT_DISPATCH: to.value.dispatch = dispatchInterface(v.dispatch()); return true;
-    default: to = korvex_variant{}; return false;
+    case automation::VT_NULL:
+        return true;
+    case automation::VT_I1:
+        to.value.i1 = v.i1();
+        return true;
+    case automation::VT_UI1:
+        to.value.ui1 = v.ui1();
+        return true;
+    case automation::VT_I2:
+        to.value.i2 = v.i2();
+        return true;
+    case automation::VT_UI2:
+        to.value.ui2 = v.ui2();
+        return true;
+    case automation::VT_I4:
+        to.value.i4 = v.i4();
+        return true;
+    case automation::VT_UI4:
+        to.value.ui4 = v.ui4();
+        return true;
+    case automation::VT_INT:
+        to.value.i4 = v.intValue();
+        return true;
+    case automation::VT_UINT:
+        to.value.ui4 = v.uintValue();
+        return true;
+    case automation::VT_R4:
+        to.value.r4 = v.r4();
+        return true;
+    case automation::VT_R8:
+        to.value.r8 = v.r8();
+        return true;
+    case automation::VT_BOOL:
+        to.value.boolean = v.boolRaw();
+        return true;
+    case automation::VT_ERROR:
+        to.value.scode = v.scode();
+        return true;
+    case automation::VT_BSTR:
+        to.value.text = copyForCaller(v.bstr());
+        return true;
+    case automation::VT_DISPATCH:
+        to.value.dispatch = dispatchInterface(v.dispatch());
+        return true;
+    default:
+        to = korvex_variant{};
+        return false;
     }
 }
 
@@ -281,8 +328,7 @@ HRESULT invoke(korvex_dispatch* self, std::int32_t dispid, std::uint32_t flags,
             if (!value) return automation::DISP_E_BADVARTYPE;
             list.push_back(std::move(*value));
         }
-        automation::InvokeResult outcome =
-            dispatchBlock(self)->object->invoke(dispid, kind, list);
+        automation::InvokeResult outcome = dispatchBlock(self)->object->invoke(dispid, kind, list);
         if (!outcome.ok()) {
             report(exception, outcome.hr, outcome.description, outcome.helpContext);
             return outcome.hr;

@@ -75,7 +75,7 @@ ControlClassFactory::createObject(automation::Ref<automation::RefCounted>* objec
 }
 
 RegistrationResult ControlClassFactory::updateRegistry(bool registering,
-                                                      const RegistrationTarget& target) noexcept {
+                                                       const RegistrationTarget& target) noexcept {
     return registering ? registerClass(target) : unregisterClass(target);
 }
 
@@ -143,7 +143,7 @@ HRESULT PageClassFactory::createObject(automation::Ref<automation::RefCounted>* 
 }
 
 RegistrationResult PageClassFactory::updateRegistry(bool registering,
-                                                   const RegistrationTarget& target) noexcept {
+                                                    const RegistrationTarget& target) noexcept {
     return runRegistrationStep([&] {
         if (!registering) {
             target.store.modify(

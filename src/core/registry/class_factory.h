@@ -36,7 +36,8 @@ public:
 
     // A new object of the class in *object. E_POINTER for a null `object`, E_OUTOFMEMORY when
     // no object could be made, E_FAIL for any other failure of the class's constructor.
-    virtual automation::HRESULT createObject(automation::Ref<automation::RefCounted>* object) noexcept = 0;
+    virtual automation::HRESULT
+    createObject(automation::Ref<automation::RefCounted>* object) noexcept = 0;
     // The same for a class whose objects are automation objects (the controls); E_NOINTERFACE
     // for another class (a property page).
     automation::HRESULT createInstance(automation::Ref<automation::Dispatch>* object) noexcept;

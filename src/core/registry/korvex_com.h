@@ -86,35 +86,110 @@ typedef int32_t korvex_hresult;
 
 /* The fixed class identifiers of the control classes, as DllGetClassObject takes them. */
 /* "KORVEX.LedCtrl" {D7A87FBF-150C-434A-AAB1-130692289306} */
-#define KORVEX_CLSID_LED {0xD7A87FBFu, 0x150Cu, 0x434Au, {0xAA, 0xB1, 0x13, 0x06, 0x92, 0x28, 0x93, 0x06}}
+#define KORVEX_CLSID_LED                                                                           \
+    {                                                                                              \
+        0xD7A87FBFu, 0x150Cu, 0x434Au, {                                                           \
+            0xAA, 0xB1, 0x13, 0x06, 0x92, 0x28, 0x93, 0x06                                         \
+        }                                                                                          \
+    }
 /* "KORVEX.ThreeDframeCtrl" {0ACBDF3B-F0B7-43D6-9C31-C698F5FC6719} */
-#define KORVEX_CLSID_THREEDFRAME {0x0ACBDF3Bu, 0xF0B7u, 0x43D6u, {0x9C, 0x31, 0xC6, 0x98, 0xF5, 0xFC, 0x67, 0x19}}
+#define KORVEX_CLSID_THREEDFRAME                                                                   \
+    {                                                                                              \
+        0x0ACBDF3Bu, 0xF0B7u, 0x43D6u, {                                                           \
+            0x9C, 0x31, 0xC6, 0x98, 0xF5, 0xFC, 0x67, 0x19                                         \
+        }                                                                                          \
+    }
 /* "KORVEX.ToggleSwitchCtrl" {578A3FE1-125A-4B53-87F7-BDE90E73A8E5} */
-#define KORVEX_CLSID_TOGGLESWITCH {0x578A3FE1u, 0x125Au, 0x4B53u, {0x87, 0xF7, 0xBD, 0xE9, 0x0E, 0x73, 0xA8, 0xE5}}
+#define KORVEX_CLSID_TOGGLESWITCH                                                                  \
+    {                                                                                              \
+        0x578A3FE1u, 0x125Au, 0x4B53u, {                                                           \
+            0x87, 0xF7, 0xBD, 0xE9, 0x0E, 0x73, 0xA8, 0xE5                                         \
+        }                                                                                          \
+    }
 /* "KORVEX.KnobCtrl" {6FAB80BF-F3F9-4393-8366-567ABF58ED3E} */
-#define KORVEX_CLSID_KNOB {0x6FAB80BFu, 0xF3F9u, 0x4393u, {0x83, 0x66, 0x56, 0x7A, 0xBF, 0x58, 0xED, 0x3E}}
+#define KORVEX_CLSID_KNOB                                                                          \
+    {                                                                                              \
+        0x6FAB80BFu, 0xF3F9u, 0x4393u, {                                                           \
+            0x83, 0x66, 0x56, 0x7A, 0xBF, 0x58, 0xED, 0x3E                                         \
+        }                                                                                          \
+    }
 /* "KORVEX.AnalogMeterCtrl" {1F5F2E49-0B6A-4407-BBB6-1BA4EA2F6F62} */
-#define KORVEX_CLSID_ANALOGMETER {0x1F5F2E49u, 0x0B6Au, 0x4407u, {0xBB, 0xB6, 0x1B, 0xA4, 0xEA, 0x2F, 0x6F, 0x62}}
+#define KORVEX_CLSID_ANALOGMETER                                                                   \
+    {                                                                                              \
+        0x1F5F2E49u, 0x0B6Au, 0x4407u, {                                                           \
+            0xBB, 0xB6, 0x1B, 0xA4, 0xEA, 0x2F, 0x6F, 0x62                                         \
+        }                                                                                          \
+    }
 /* "KORVEX.BarMeterCtrl" {0413D0B1-13CC-40CE-8D55-9347D985BD24} */
-#define KORVEX_CLSID_BARMETER {0x0413D0B1u, 0x13CCu, 0x40CEu, {0x8D, 0x55, 0x93, 0x47, 0xD9, 0x85, 0xBD, 0x24}}
+#define KORVEX_CLSID_BARMETER                                                                      \
+    {                                                                                              \
+        0x0413D0B1u, 0x13CCu, 0x40CEu, {                                                           \
+            0x8D, 0x55, 0x93, 0x47, 0xD9, 0x85, 0xBD, 0x24                                         \
+        }                                                                                          \
+    }
 /* "KORVEX.sliderCtrl" {BFC2511B-5E15-4E41-AB6B-617B73E5B03D} */
-#define KORVEX_CLSID_SLIDER {0xBFC2511Bu, 0x5E15u, 0x4E41u, {0xAB, 0x6B, 0x61, 0x7B, 0x73, 0xE5, 0xB0, 0x3D}}
+#define KORVEX_CLSID_SLIDER                                                                        \
+    {                                                                                              \
+        0xBFC2511Bu, 0x5E15u, 0x4E41u, {                                                           \
+            0xAB, 0x6B, 0x61, 0x7B, 0x73, 0xE5, 0xB0, 0x3D                                         \
+        }                                                                                          \
+    }
 /* "KORVEX.DVMCtrl" {5F8DA4FC-9AFF-4369-8DA3-CD8CFFBE8646} */
-#define KORVEX_CLSID_DVM {0x5F8DA4FCu, 0x9AFFu, 0x4369u, {0x8D, 0xA3, 0xCD, 0x8C, 0xFF, 0xBE, 0x86, 0x46}}
+#define KORVEX_CLSID_DVM                                                                           \
+    {                                                                                              \
+        0x5F8DA4FCu, 0x9AFFu, 0x4369u, {                                                           \
+            0x8D, 0xA3, 0xCD, 0x8C, 0xFF, 0xBE, 0x86, 0x46                                         \
+        }                                                                                          \
+    }
 /* "KORVEX.GraphCtrl.1" {EB52CF4E-EDB2-458A-BFE2-428D63A814C3} */
-#define KORVEX_CLSID_GRAPH {0xEB52CF4Eu, 0xEDB2u, 0x458Au, {0xBF, 0xE2, 0x42, 0x8D, 0x63, 0xA8, 0x14, 0xC3}}
+#define KORVEX_CLSID_GRAPH                                                                         \
+    {                                                                                              \
+        0xEB52CF4Eu, 0xEDB2u, 0x458Au, {                                                           \
+            0xBF, 0xE2, 0x42, 0x8D, 0x63, 0xA8, 0x14, 0xC3                                         \
+        }                                                                                          \
+    }
 /* "KORVEX.ScopeCtrl.1" {FA7EA282-E98E-47B6-BCA6-BDEE533D3D55} */
-#define KORVEX_CLSID_SCOPE {0xFA7EA282u, 0xE98Eu, 0x47B6u, {0xBC, 0xA6, 0xBD, 0xEE, 0x53, 0x3D, 0x3D, 0x55}}
+#define KORVEX_CLSID_SCOPE                                                                         \
+    {                                                                                              \
+        0xFA7EA282u, 0xE98Eu, 0x47B6u, {                                                           \
+            0xBC, 0xA6, 0xBD, 0xEE, 0x53, 0x3D, 0x3D, 0x55                                         \
+        }                                                                                          \
+    }
 /* "KORVEX.StripChartCtrl.1" {BA759145-0946-4EC7-A4EA-A5FE99244C5D} */
-#define KORVEX_CLSID_STRIPCHART {0xBA759145u, 0x0946u, 0x4EC7u, {0xA4, 0xEA, 0xA5, 0xFE, 0x99, 0x24, 0x4C, 0x5D}}
+#define KORVEX_CLSID_STRIPCHART                                                                    \
+    {                                                                                              \
+        0xBA759145u, 0x0946u, 0x4EC7u, {                                                           \
+            0xA4, 0xEA, 0xA5, 0xFE, 0x99, 0x24, 0x4C, 0x5D                                         \
+        }                                                                                          \
+    }
 /* "KORVEX.FIRFilterCtrl" {732A747F-0DA8-4750-A490-3C7AF9052536} */
-#define KORVEX_CLSID_FIRFILTER {0x732A747Fu, 0x0DA8u, 0x4750u, {0xA4, 0x90, 0x3C, 0x7A, 0xF9, 0x05, 0x25, 0x36}}
+#define KORVEX_CLSID_FIRFILTER                                                                     \
+    {                                                                                              \
+        0x732A747Fu, 0x0DA8u, 0x4750u, {                                                           \
+            0xA4, 0x90, 0x3C, 0x7A, 0xF9, 0x05, 0x25, 0x36                                         \
+        }                                                                                          \
+    }
 /* "KVX.FFTCtrl.1" {0A2C2F29-E017-4E16-B703-8A92E887B383} */
-#define KORVEX_CLSID_FFT {0x0A2C2F29u, 0xE017u, 0x4E16u, {0xB7, 0x03, 0x8A, 0x92, 0xE8, 0x87, 0xB3, 0x83}}
+#define KORVEX_CLSID_FFT                                                                           \
+    {                                                                                              \
+        0x0A2C2F29u, 0xE017u, 0x4E16u, {                                                           \
+            0xB7, 0x03, 0x8A, 0x92, 0xE8, 0x87, 0xB3, 0x83                                         \
+        }                                                                                          \
+    }
 /* "KVX.StatisticsCtrl.1" {2A97D99E-AE20-4F77-8FB1-58999AD31DE7} */
-#define KORVEX_CLSID_STATISTICS {0x2A97D99Eu, 0xAE20u, 0x4F77u, {0x8F, 0xB1, 0x58, 0x99, 0x9A, 0xD3, 0x1D, 0xE7}}
+#define KORVEX_CLSID_STATISTICS                                                                    \
+    {                                                                                              \
+        0x2A97D99Eu, 0xAE20u, 0x4F77u, {                                                           \
+            0x8F, 0xB1, 0x58, 0x99, 0x9A, 0xD3, 0x1D, 0xE7                                         \
+        }                                                                                          \
+    }
 /* "KORVEX.SignalGeneratorCtrl" {4C1E7A52-9B3D-4F86-A0E5-7D2C9B61F3A8} */
-#define KORVEX_CLSID_SIGNALGENERATOR {0x4C1E7A52u, 0x9B3Du, 0x4F86u, {0xA0, 0xE5, 0x7D, 0x2C, 0x9B, 0x61, 0xF3, 0xA8}}
+#define KORVEX_CLSID_SIGNALGENERATOR                                                               \
+    {                                                                                              \
+        0x4C1E7A52u, 0x9B3Du, 0x4F86u, {                                                           \
+            0xA0, 0xE5, 0x7D, 0x2C, 0x9B, 0x61, 0xF3, 0xA8                                         \
+        }                                                                                          \
+    }
 
 /* ---- korvex_unknown: what every interface begins with ---- */
 
@@ -186,7 +261,7 @@ typedef struct korvex_variant {
         uint8_t ui1;
         int16_t i2;
         uint16_t ui2;
-        int32_t i4; /* also KORVEX_VT_INT */
+        int32_t i4;   /* also KORVEX_VT_INT */
         uint32_t ui4; /* also KORVEX_VT_UINT */
         float r4;
         double r8;
@@ -222,8 +297,8 @@ typedef struct korvex_dispatch_vtbl {
      * with korvex's rules above (free a text, release a dispatch). On failure exception (may be
      * NULL) receives the error raised; the return value is that error's code. */
     korvex_hresult (*Invoke)(korvex_dispatch* self, int32_t dispid, uint32_t flags,
-                             const korvex_variant* args, uint32_t arg_count,
-                             korvex_variant* result, korvex_exception* exception);
+                             const korvex_variant* args, uint32_t arg_count, korvex_variant* result,
+                             korvex_exception* exception);
 } korvex_dispatch_vtbl;
 struct korvex_dispatch {
     const korvex_dispatch_vtbl* vtbl;
@@ -232,7 +307,7 @@ struct korvex_dispatch {
 /* ---- korvex_property_page: a property page made by a page class factory ---- */
 
 typedef struct korvex_page_info {
-    char* title; /* the tab caption (malloc'd, free it) */
+    char* title;           /* the tab caption (malloc'd, free it) */
     int32_t width, height; /* in pixels */
 } korvex_page_info;
 
