@@ -4,6 +4,8 @@
 #include "core/control/property_path.h"
 #include "core/control/system_messages.h"
 #include "core/gfx/system_colors.h"
+#include "core/persist/property_bag.h"
+#include "core/persist/property_stream.h"
 #include "core/registry/class_table.h"
 #include "core/window/desktop.h"
 #include "core/window/window.h"
@@ -28,7 +30,7 @@ ControlSession::ControlSession(std::string_view progId, bool designMode, std::st
     control_ = registry::ClassTable::instance().create(progId);
     if (!control_)
         throw CommandError{"unknown class \"" + std::string(progId) +
-                           "\": 0x80040154 Class not registered."};
+                           "\": 0x80040154 Class not registered. (`korvex classes` lists them)"};
     container_.setUserMode(!designMode);
     site_ = container_.createSite(std::move(displayName));
     control_->setSite(site_);
@@ -40,6 +42,37 @@ void ControlSession::apply(const Setting& setting) {
         control::putPropertyPath(*control_, setting.first, Variant(setting.second));
     if (!result.ok())
         throw CommandError{setting.first + "=" + setting.second + ": " + describeFailure(result)};
+}
+
+void ControlSession::loadBag(std::string_view json, const std::string& source) {
+    try {
+        persist::PropertyBag bag = persist::PropertyBag::fromJson(json);
+        control_->load(bag);
+    } catch (const std::exception& e) {
+        throw CommandError{"cannot load " + source + ": " + e.what()};
+    }
+}
+
+void ControlSession::loadStream(std::string_view bytes, const std::string& source) {
+    try {
+        persist::PropertyStream stream = persist::PropertyStream::fromBytes(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        control_->load(stream);
+    } catch (const std::exception& e) {
+        throw CommandError{"cannot load " + source + ": " + e.what()};
+    }
+}
+
+std::string ControlSession::saveBag() {
+    persist::PropertyBag bag;
+    control_->save(bag);
+    return bag.toJson(2) + "\n";
+}
+
+std::vector<std::uint8_t> ControlSession::saveStream() {
+    persist::PropertyStream stream;
+    control_->save(stream);
+    return stream.bytes();
 }
 
 gfx::Bitmap ControlSession::render(gfx::Size size) {

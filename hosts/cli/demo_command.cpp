@@ -10,8 +10,11 @@
 #include "core/gfx/system_colors.h"
 #include "core/registry/class_table.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 
 namespace korvex::cli {
@@ -231,25 +234,22 @@ gfx::Bitmap composePanel(const std::vector<RenderedTile>& tiles) {
 
 } // namespace
 
-int runDemo(const Arguments& args) {
-    std::string output = "demo.png";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) {
-            output = args[++i];
-        } else {
-            std::fprintf(stderr, "korvex demo: unexpected argument \"%s\"\n", args[i].c_str());
-            return 2;
-        }
-    }
-    try {
-        const gfx::Bitmap panel = composePanel(renderAll());
-        if (!gfx::writePng(panel, output)) throw CommandError{"cannot write " + output};
-        std::printf("wrote %s (%d x %d)\n", output.c_str(), panel.width(), panel.height());
-        return 0;
-    } catch (const CommandError& e) {
-        std::fprintf(stderr, "korvex demo: %s\n", e.message.c_str());
-        return 1;
-    }
+void addDemoCommand(CLI::App& app, int& status) {
+    CLI::App* command = app.add_subcommand(
+        "demo", "Draw a panel of every control in telling states into a PNG file.");
+    auto output = std::make_shared<std::string>("demo.png");
+    command->add_option("-o,--output", *output, "Picture to write (PNG)")
+        ->type_name("FILE")
+        ->capture_default_str();
+    command->callback([&status, output] {
+        status = runCommand("demo", [&] {
+            const gfx::Bitmap panel = composePanel(renderAll());
+            const std::vector<std::uint8_t> png = gfx::encodePng(panel);
+            if (png.empty()) throw CommandError{"cannot encode the panel picture"};
+            writeOutputFile(*output, png);
+            std::printf("wrote %s (%d x %d)\n", output->c_str(), panel.width(), panel.height());
+        });
+    });
 }
 
 } // namespace korvex::cli

@@ -1,32 +1,44 @@
-// korvex: renders controls to PNG files, draws the demo panel and prints the type library.
+// korvex: renders controls to PNG files, draws the demo panel, lists the classes and prints
+// the type library.
 #include "commands.h"
 
+#include "korvex/version.h"
+
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage:\n"
-    "  korvex render PROGID [--size WxH] [--design] [--set NAME=VALUE]... -o FILE.png\n"
-    "  korvex demo [-o FILE.png]\n"
-    "  korvex typelib\n";
+// One line per subcommand, in the order `korvex --help` lists them.
+constexpr void (*kCommands[])(CLI::App&, int&) = {
+    korvex::cli::addRenderCommand,
+    korvex::cli::addDemoCommand,
+    korvex::cli::addClassesCommand,
+    korvex::cli::addTypelibCommand,
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fputs(kUsage, stderr);
-        return 2;
+    CLI::App app{"Instrument-style controls from the command line: render a control to PNG, "
+                 "draw the demo panel, list the classes, print the type library.",
+                 "korvex"};
+    app.set_version_flag("--version", "korvex " KORVEX_VERSION_STRING);
+    app.require_subcommand(0, 1);
+    int status = korvex::cli::kExitOk;
+    for (auto add : kCommands)
+        add(app, status);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version are "errors" with status 0; every other parse error is a usage error.
+        const int code = app.exit(e);
+        return code == 0 ? korvex::cli::kExitOk : korvex::cli::kExitUsage;
     }
-    const korvex::cli::Arguments args(argv + 2, argv + argc);
-    if (std::strcmp(argv[1], "render") == 0) return korvex::cli::runRender(args);
-    if (std::strcmp(argv[1], "demo") == 0) return korvex::cli::runDemo(args);
-    if (std::strcmp(argv[1], "typelib") == 0) return korvex::cli::runTypelib(args);
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    if (app.get_subcommands().empty()) { // `korvex` alone: the overview, as a usage error
+        std::fputs(app.help().c_str(), stderr);
+        return korvex::cli::kExitUsage;
     }
-    std::fprintf(stderr, "korvex: unknown command \"%s\"\n%s", argv[1], kUsage);
-    return 2;
+    return status;
 }

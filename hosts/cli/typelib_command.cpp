@@ -3,18 +3,20 @@
 
 #include "core/automation/typelib.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 
 namespace korvex::cli {
 
-int runTypelib(const Arguments& args) {
-    if (!args.empty()) {
-        std::fputs("korvex typelib: takes no arguments\n", stderr);
-        return 2;
-    }
-    const std::string text = automation::printTypeLibrary();
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return 0;
+void addTypelibCommand(CLI::App& app, int& status) {
+    CLI::App* command = app.add_subcommand(
+        "typelib", "Print the type library KORVEXLib (interfaces, events, enumerations, classes).");
+    command->callback([&status] {
+        const std::string text = automation::printTypeLibrary();
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        status = kExitOk;
+    });
 }
 
 } // namespace korvex::cli

@@ -49,7 +49,9 @@ def check_installed_files(prefix):
         assert (lib / "pkgconfig" / pc).is_file(), pc
     assert (prefix / "include" / "korvex" / "core" / "control" / "control_base.h").is_file()
     assert (prefix / "include" / "korvex" / "analysis" / "korvex_analysis.h").is_file()
-    assert "korvex render" in run(prefix / "bin" / "korvex", "--help")
+    version = run(prefix / "bin" / "korvex", "--version")
+    assert version.startswith("korvex 1."), version
+    assert (prefix / "include" / "korvex" / "version.h").is_file()
     return lib
 
 

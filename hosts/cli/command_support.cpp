@@ -1,0 +1,69 @@
+#include "commands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+namespace korvex::cli {
+namespace {
+
+constexpr long kMaxInputBytes = 256L << 20;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+[[noreturn]] void failWith(const char* what, const std::string& path, int error) {
+    throw CommandError{std::string(what) + " " + path + ": " + std::strerror(error)};
+}
+
+} // namespace
+
+int runCommand(std::string_view command, const std::function<void()>& work) {
+    std::string message;
+    try {
+        work();
+        return kExitOk;
+    } catch (const CommandError& e) {
+        message = e.message;
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    std::fprintf(stderr, "korvex %.*s: %s\n", static_cast<int>(command.size()), command.data(),
+                 message.c_str());
+    return kExitFailure;
+}
+
+void writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file) failWith("cannot write", path, errno);
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+        failWith("cannot write", path, errno);
+    std::FILE* raw = file.release();
+    if (std::fclose(raw) != 0) failWith("cannot write", path, errno);
+}
+
+void writeOutputFile(const std::string& path, std::string_view text) {
+    writeOutputFile(path,
+                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::string readInputFile(const std::string& path) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) failWith("cannot read", path, errno);
+    std::string data;
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        if (data.size() + n > static_cast<std::size_t>(kMaxInputBytes))
+            throw CommandError{"cannot read " + path + ": larger than 256 MiB"};
+        data.append(buffer, n);
+    }
+    if (std::ferror(file.get())) failWith("cannot read", path, errno);
+    return data;
+}
+
+} // namespace korvex::cli
