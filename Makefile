@@ -1,39 +1,67 @@
-# The two commands: `make demo` renders the demo panel, `make test` runs every test
-# (a normal build and a sanitizer build).
+# The two commands: `make demo` renders the demo panel, `make test` runs every test in three
+# configurations:
+#   build        GCC, Release (-O3), warnings as errors: every test, the install test included
+#   build-asan   GCC with AddressSanitizer and UndefinedBehaviorSanitizer: every test again
+#   build-clang  clang 14: library, hosts, examples and the libFuzzer targets; the short fuzz
+#                runs from the seed corpus (ctest label "fuzz")
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
+CLANG_CC ?= clang-14
+CLANG_CXX ?= clang++-14
+FUZZ_SECONDS ?= 300
+CTEST = ctest --output-on-failure -j $(JOBS)
 
-.PHONY: all deps build demo test test-release test-asan bench clean
+.PHONY: all deps build build-asan build-clang demo test test-release test-asan test-clang \
+        bench fuzz soak clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-$(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKORVEX_SANITIZE=ON -DKORVEX_BENCH=OFF
-
-build: deps $(BUILD)/CMakeCache.txt
+# Each configure step runs every time (it is quick and idempotent), so an older cache in the
+# same folder is brought to these settings.
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKORVEX_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKORVEX_SANITIZE=ON \
+	  -DKORVEX_BENCH=OFF -DKORVEX_WERROR=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+build-clang: deps
+	CC=$(CLANG_CC) CXX=$(CLANG_CXX) cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_C_COMPILER=$(CLANG_CC) -DCMAKE_CXX_COMPILER=$(CLANG_CXX) \
+	  -DKORVEX_FUZZ=ON -DKORVEX_TESTS=OFF -DKORVEX_BENCH=OFF -DKORVEX_WERROR=ON
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 demo: build
 	$(BUILD)/bin/korvex demo -o demo.png
 
 test-release: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(CTEST)
 
-test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+test-asan: build-asan
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST)
 
-test: test-release test-asan
+test-clang: build-clang
+	cd $(CLANG_BUILD) && $(CTEST) -L fuzz
+
+test: test-release test-asan test-clang
 
 bench: build
 	@for b in $(BUILD)/bench/korvex_bench_*; do echo "== $$b"; $$b; done
 
+# Each fuzz target for FUZZ_SECONDS from its seed corpus; findings go to $(CLANG_BUILD)/fuzz-runs/.
+fuzz: build-clang
+	scripts/run-fuzz $(CLANG_BUILD) $(FUZZ_SECONDS)
+
+# Minutes of the demo panel's controls and chart updates; prints RSS at start and end.
+soak: build
+	$(BUILD)/bench/korvex_bench_soak
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD)
