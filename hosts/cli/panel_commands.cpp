@@ -27,6 +27,17 @@ bool parseCount(const std::string& text, int& out) {
     return true;
 }
 
+// A --set value as a script would pass it: a number when the whole text is one, true/false,
+// else the text.
+automation::Variant settingValue(const std::string& text) {
+    if (text == "true" || text == "True") return automation::Variant(true);
+    if (text == "false" || text == "False") return automation::Variant(false);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (!text.empty() && end == text.c_str() + text.size()) return automation::Variant(v);
+    return automation::Variant(text);
+}
+
 } // namespace
 
 int runPanelCheck(const Arguments& args) {
@@ -84,7 +95,7 @@ int runPanelRun(const Arguments& args) {
     }
     try {
         auto p = panel::Panel::load(file);
-        for (const auto& [path, value] : settings) p->set(path, automation::Variant(value));
+        for (const auto& [path, value] : settings) p->set(path, settingValue(value));
         panel::RunOptions options;
         options.iterations = iterations >= 0 ? iterations : p->runSettings().iterations;
         options.rate = p->runSettings().rate;

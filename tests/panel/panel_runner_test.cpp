@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace korvex::testing {
@@ -87,6 +88,10 @@ const std::string kTwoBranches = panelJson(
        {"from": "Gen1.DataReady", "value": "ValueOut", "to": "Stats1.Value"})");
 
 TEST(PanelRunnerTest, AFailingBlockDoesNotStopTheOthersUnlessAsked) {
+    // The error log goes to a folder of this test.
+    const auto state = std::filesystem::path(::testing::TempDir()) / "panel-state";
+    std::filesystem::remove_all(state);
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     // One sample is too few for the FFT: it reports through ErrorOut every run.
     auto panel = Panel::fromJson(kTwoBranches);
     panel::RunReport report = panel->runner().run({.iterations = 3});
@@ -98,6 +103,11 @@ TEST(PanelRunnerTest, AFailingBlockDoesNotStopTheOthersUnlessAsked) {
     ASSERT_EQ(report.failures.size(), 3u);
     EXPECT_EQ(report.failures[2].iteration, 3);
     EXPECT_NE(report.text().find("FFT1"), std::string::npos);
+    // Each failed run left its line in the error log, under the control's name on the panel.
+    std::ifstream log(state / "QM" / "Orvane" / "Error.txt");
+    int lines = 0;
+    for (std::string line; std::getline(log, line);) lines += line.find(", FFT1, -2147316576, ") != std::string::npos;
+    EXPECT_EQ(lines, 3);
 
     panel::RunReport stopped = panel->runner().run({.iterations = 3, .stopOnError = true});
     EXPECT_TRUE(stopped.stopped);

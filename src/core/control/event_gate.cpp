@@ -19,7 +19,16 @@ GateState& state() {
 } // namespace
 
 void EventGateHolder::installProvider(EventGateProvider provider) {
-    state().provider = std::move(provider);
+    GateState& s = state();
+    s.provider = std::move(provider);
+    // Controls already alive without a gate connect to the new host's gate now.
+    if (s.references > 0 && !s.gate && s.provider) {
+        try {
+            s.gate = s.provider();
+        } catch (...) {
+            s.gate.reset();
+        }
+    }
 }
 
 void EventGateHolder::acquire() {

@@ -27,8 +27,9 @@ using EventGateProvider = std::function<std::shared_ptr<EventGate>()>;
 
 class EventGateHolder {
 public:
-    // Installs (or with an empty function removes) the provider used on the next connection.
-    // A gate already connected stays until the last reference is released.
+    // Installs (or with an empty function removes) the provider used on the next connection;
+    // when references are held and no gate is connected, it connects at once. A gate already
+    // connected stays until the last reference is released.
     static void installProvider(EventGateProvider provider);
 
     static void acquire();
