@@ -57,7 +57,7 @@ Rect CKnobCtrl::drawFace(Surface& surface, const Rect& c) {
     const Rect f2 = f.inflate(-d, -d);
     knobRegion_ = Region::ellipse(c).offset(paintOrigin_.x, paintOrigin_.y);
 
-    surface.selectClipRegion(Region::ellipse(f).subtract(Region::ellipse(f2)));
+    surface.selectClipRegion(Region::ellipseRing(f, f2));
     const Pen previousPen = surface.selectStockPen(NULL_PEN);
     const Color face = translateColor(faceColor_);
     const int rimRadius = f.width() / 2;

@@ -78,7 +78,7 @@ void CCircularScaleDrawer::drawZoneRing(Surface& surface) {
     const int fh = fontHeight_;
     const int R = radius_;
     const Rect outer = circleRect_.inflate(fh, fh);
-    const Region ring = Region::ellipse(outer).subtract(Region::ellipse(circleRect_));
+    const Region ring = Region::ellipseRing(outer, circleRect_);
     surface.selectClipRegion(ring);
     const Pen previousPen = surface.selectStockPen(NULL_PEN);
     const Brush previousBrush = surface.brush();

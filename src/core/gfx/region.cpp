@@ -115,6 +115,10 @@ Region Region::ellipse(const Rect& box) {
     return ellipseArea(box);
 }
 
+Region Region::ellipseRing(const Rect& outer, const Rect& inner) {
+    return gfx::ellipseRing(outer, inner);
+}
+
 Region Region::polygon(std::span<const Point> points, int fillMode) {
     return polygonArea(points, fillMode);
 }

@@ -26,6 +26,8 @@ public:
 
     static Region rect(const Rect& r);      // CreateRectRgn(Indirect)
     static Region ellipse(const Rect& box); // CreateEllipticRgnIndirect
+    // The ellipse of `outer` less the ellipse of `inner` (a ring, when inner lies inside).
+    static Region ellipseRing(const Rect& outer, const Rect& inner);
     static Region polygon(std::span<const Point> points, int fillMode = ALTERNATE);
 
     bool empty() const { return spans_.empty(); }

@@ -50,21 +50,21 @@ public:
             return;
         case HalfTurn: {
             const auto r =
-                affineRun(x0, x1, [&](int x) { return cross(sx_, sy_, vx(x), vy) >= 0; });
+                affineRun(x0, x1, false, [&](int x) { return cross(sx_, sy_, vx(x), vy); });
             push(r.first, r.second);
             return;
         }
         case Narrow: {
             const auto a =
-                affineRun(x0, x1, [&](int x) { return cross(sx_, sy_, vx(x), vy) >= 0; });
+                affineRun(x0, x1, false, [&](int x) { return cross(sx_, sy_, vx(x), vy); });
             const auto b =
-                affineRun(x0, x1, [&](int x) { return cross(vx(x), vy, ex_, ey_) >= 0; });
+                affineRun(x0, x1, false, [&](int x) { return cross(vx(x), vy, ex_, ey_); });
             push(std::max(a.first, b.first), std::min(a.second, b.second));
             return;
         }
         default: {
-            const auto a = affineRun(x0, x1, [&](int x) { return cross(ex_, ey_, vx(x), vy) > 0; });
-            const auto b = affineRun(x0, x1, [&](int x) { return cross(vx(x), vy, sx_, sy_) > 0; });
+            const auto a = affineRun(x0, x1, true, [&](int x) { return cross(ex_, ey_, vx(x), vy); });
+            const auto b = affineRun(x0, x1, true, [&](int x) { return cross(vx(x), vy, sx_, sy_); });
             const int cutFrom = std::max(a.first, b.first), cutTo = std::min(a.second, b.second);
             if (cutFrom >= cutTo) {
                 push(x0, x1);
@@ -78,19 +78,26 @@ public:
     }
 
 private:
-    // The pixels of [x0, x1) where `holds` is true, for a test whose truth changes at most once
-    // along the row (an affine function compared with 0).
-    template <class Test> static std::pair<int, int> affineRun(int x0, int x1, Test holds) {
-        const bool first = holds(x0), last = holds(x1 - 1);
-        if (first && last) return {x0, x1};
-        if (!first && !last) return {x0, x0};
-        int lo = x0, hi = x1 - 1; // holds(lo) == first, holds(hi) == last
-        while (hi - lo > 1) {
-            const int mid = lo + (hi - lo) / 2;
-            (holds(mid) == first ? lo : hi) = mid;
+    // The pixels of [x0, x1) where value(x) >= 0 (> 0 when strict), for a value affine in x:
+    // the run is found from the value's slope by exact integer division.
+    template <class Value>
+    static std::pair<int, int> affineRun(int x0, int x1, bool strict, Value value) {
+        const Wide at0 = value(x0);
+        const Wide slope = value(x0 + 1) - at0; // value(x) = at0 + slope * (x - x0)
+        const auto holds = [&](Wide v) { return strict ? v > 0 : v >= 0; };
+        if (slope == 0) return holds(at0) ? std::pair{x0, x1} : std::pair{x0, x0};
+        // Steps from x0 to the first (slope > 0) or last (slope < 0) x where the test holds.
+        const Wide need = strict ? 1 : 0; // value >= need
+        if (slope > 0) {
+            const Wide steps = at0 >= need ? 0 : ceilDiv(need - at0, slope);
+            const Wide first = x0 + steps;
+            return first >= x1 ? std::pair{x0, x0} : std::pair{static_cast<int>(first), x1};
         }
-        return first ? std::pair{x0, lo + 1} : std::pair{hi, x1};
+        if (at0 < need) return {x0, x0};
+        const Wide last = x0 + (at0 - need) / -slope; // floor: both sides non-negative
+        return {x0, static_cast<int>(std::min<Wide>(last + 1, x1))};
     }
+    static Wide ceilDiv(Wide a, Wide b) { return (a + b - 1) / b; } // a >= 0, b > 0
 
     enum Kind { Whole, HalfTurn, Narrow, Wide_ };
     Wide sx_, sy_, ex_, ey_;
@@ -180,9 +187,42 @@ Region ellipseArea(const Rect& boxIn, const Rect& within) {
     return Region::fromNormalisedSpans(std::move(spans));
 }
 
+Region ellipseRing(const Rect& outerIn, const Rect& innerIn, const Rect& within) {
+    const Rect outer = normalised(outerIn), inner = normalised(innerIn);
+    if (outer.empty()) return Region();
+    const int rowFrom = std::max(outer.top, within.top);
+    const int rowTo = std::min(outer.bottom, within.bottom);
+    if (rowTo <= rowFrom) return Region();
+    const EllipseRows outerRows(outer);
+    const bool hasInner = !inner.empty();
+    const EllipseRows innerRows(hasInner ? inner : outer);
+    SpanList spans;
+    spans.reserve(static_cast<std::size_t>(rowTo - rowFrom) * 2);
+    const auto push = [&](int y, int l, int r) {
+        l = std::max(l, within.left);
+        r = std::min(r, within.right);
+        if (r > l) spans.push_back({y, l, r});
+    };
+    for (int y = rowFrom; y < rowTo; ++y) {
+        int a, b;
+        if (!outerRows.row(y, a, b) || b <= a) continue;
+        int c, d;
+        const bool hole = hasInner && y >= inner.top && y < inner.bottom &&
+                          innerRows.row(y, c, d) && d > c;
+        if (!hole) {
+            push(y, a, b);
+            continue;
+        }
+        // The cut [c, d) leaves what of [a, b) lies before and after it.
+        push(y, a, std::min(b, c));
+        push(y, std::max(a, d), b);
+    }
+    return Region::fromNormalisedSpans(std::move(spans));
+}
+
 Region ellipseOutline(const Rect& box, int thickness, const Rect& within) {
     const Rect n = normalised(box);
-    return ellipseArea(n, within).subtract(ellipseArea(n.inflate(-thickness, -thickness), within));
+    return ellipseRing(n, n.inflate(-thickness, -thickness), within);
 }
 
 Region rectOutline(const Rect& box, int thickness) {

@@ -180,10 +180,29 @@ Rect Surface::clipBox() const {
 void Surface::paintClippedSpans(const SpanList& spans, Color color, int rop) {
     if (!bitmap_) return;
     const Pixel colour = toPixel(color);
-    const Region* clip = state_.clip ? &*state_.clip : nullptr;
-    for (const Span& s : spans)
-        forEachClippedRun(s.y, s.x0, s.x1, clip,
-                          [&](int l, int r) { fillRun(pixelAt(l, s.y), r - l, colour, rop); });
+    const Rect bounds = localBounds();
+    if (state_.clipIsRect) {
+        const Rect box = state_.clipRect.intersect(bounds);
+        for (const Span& s : spans) {
+            if (s.y < box.top || s.y >= box.bottom) continue;
+            const int l = std::max(s.x0, box.left), r = std::min(s.x1, box.right);
+            if (l < r) fillRun(pixelAt(l, s.y), r - l, colour, rop);
+        }
+        return;
+    }
+    // Both lists are sorted by row: walk the clip alongside the spans.
+    const SpanList& clip = state_.clip->spans();
+    std::size_t row = 0;
+    for (const Span& s : spans) {
+        if (s.y < bounds.top || s.y >= bounds.bottom) continue;
+        while (row < clip.size() && clip[row].y < s.y)
+            ++row;
+        const int x0 = std::max(s.x0, bounds.left), x1 = std::min(s.x1, bounds.right);
+        for (std::size_t c = row; c < clip.size() && clip[c].y == s.y; ++c) {
+            const int l = std::max(x0, clip[c].x0), r = std::min(x1, clip[c].x1);
+            if (l < r) fillRun(pixelAt(l, s.y), r - l, colour, rop);
+        }
+    }
 }
 
 void Surface::paintArea(const Region& area, Color color, int rop) {
