@@ -62,6 +62,13 @@ void require(bool condition, const std::string& message) {
     if (!condition) throw py::value_error(message);
 }
 
+// The transforms work on 2^k points; any other count would do nothing.
+void requirePowerOfTwo(py::ssize_t n, py::ssize_t minimum, const std::string& what) {
+    if (n < minimum || (n & (n - 1)) != 0)
+        throw py::value_error(what + " must be a power of two, at least " +
+                              std::to_string(minimum) + " (got " + std::to_string(n) + ")");
+}
+
 bool sharesMemory(const py::array& a, const py::array& b) {
     return numpy().attr("may_share_memory")(a, b).cast<bool>();
 }
@@ -220,6 +227,7 @@ void bindAnalysis(py::module_& parent) {
         [](py::handle data, bool inverse) {
             py::array_t<float> a = inPlace(data, "qmComplexFFT", true);
             require(a.size() % 2 == 0, "qmComplexFFT: interleaved complex data has an even length");
+            requirePowerOfTwo(a.size() / 2, 1, "qmComplexFFT: the number of complex points");
             qmComplexFFT(countOf(a.size() / 2, "qmComplexFFT"), inverse ? 1 : 0, a.mutable_data());
         },
         py::arg("data"), py::arg("inverse") = false, "Complex FFT in place.");
@@ -228,6 +236,7 @@ void bindAnalysis(py::module_& parent) {
         "qmRealFFT",
         [](py::handle data, bool inverse) {
             py::array_t<float> a = inPlace(data, "qmRealFFT");
+            requirePowerOfTwo(a.size(), 2, "qmRealFFT: the length");
             qmRealFFT(countOf(a.size(), "qmRealFFT"), inverse ? 1 : 0, a.mutable_data());
         },
         py::arg("data"), py::arg("inverse") = false,
@@ -237,6 +246,7 @@ void bindAnalysis(py::module_& parent) {
         "qmRealFFTMag",
         [](py::handle spectrum, std::int32_t harmonic) {
             FloatArray a = input(spectrum);
+            requirePowerOfTwo(a.size(), 2, "qmRealFFTMag: the spectrum's length");
             float magnitude = 0;
             const bool ok = qmRealFFTMag(countOf(a.size(), "qmRealFFTMag"), harmonic, a.data(),
                                          &magnitude) != 0;
@@ -249,6 +259,10 @@ void bindAnalysis(py::module_& parent) {
         "qmWindowData",
         [](py::handle data, std::int32_t windowType) {
             py::array_t<float> a = inPlace(data, "qmWindowData");
+            require(a.size() >= 2, "qmWindowData: the length must be at least 2");
+            require(windowType >= DIGITAL_WINDOW_RECTANGLE && windowType <= DIGITAL_WINDOW_BLACKMAN,
+                    "qmWindowData: window_type must be a DIGITAL_WINDOW (0 .. 6), not " +
+                        std::to_string(windowType));
             qmWindowData(countOf(a.size(), "qmWindowData"), windowType, a.mutable_data());
         },
         py::arg("data"), py::arg("window_type"), "Multiplies by a DIGITAL_WINDOW, in place.");
@@ -257,6 +271,7 @@ void bindAnalysis(py::module_& parent) {
         "qmRealPowerSpectrum",
         [](py::handle data) {
             py::array_t<float> a = inPlace(data, "qmRealPowerSpectrum");
+            requirePowerOfTwo(a.size(), 2, "qmRealPowerSpectrum: the length");
             qmRealPowerSpectrum(countOf(a.size(), "qmRealPowerSpectrum"), a.mutable_data());
         },
         py::arg("data"), "Periodogram in place (elements 0 .. n/2).");
@@ -265,6 +280,9 @@ void bindAnalysis(py::module_& parent) {
         "qmConvolution",
         [](py::handle data, py::handle response, bool deconvolve, py::object out) {
             FloatArray d = input(data), r = input(response);
+            requirePowerOfTwo(d.size(), 2, "qmConvolution: the data's length");
+            require(r.size() % 2 == 1 && r.size() <= d.size(),
+                    "qmConvolution: the response needs an odd length, at most the data's");
             if (out.is_none()) out = numpy().attr("zeros")(d.size(), "float32");
             py::array_t<float> o = inPlace(out, "qmConvolution");
             require(o.size() == d.size(), "qmConvolution: out must have the data's length");
@@ -281,6 +299,7 @@ void bindAnalysis(py::module_& parent) {
         [](py::handle data1, py::handle data2, py::object out) {
             FloatArray a = input(data1), b = input(data2);
             require(a.size() == b.size(), "qmCorrelation: the arrays differ in length");
+            requirePowerOfTwo(a.size(), 2, "qmCorrelation: the length");
             if (out.is_none()) out = numpy().attr("zeros")(a.size(), "float32");
             py::array_t<float> o = inPlace(out, "qmCorrelation");
             require(o.size() == a.size(), "qmCorrelation: out must have the data's length");

@@ -14,6 +14,9 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <cerrno>
+#include <cstdio>
+
 namespace korvex::python {
 
 using namespace automation;
@@ -93,6 +96,27 @@ py::bytes pngBytes(const gfx::Bitmap& bitmap) {
     return py::bytes(reinterpret_cast<const char*>(png.data()), png.size());
 }
 
+// Writes the PNG file whole or raises OSError with the reason (a partly written file is
+// removed).
+void writePngFile(const gfx::Bitmap& bitmap, const std::string& path) {
+    const std::vector<std::uint8_t> png = gfx::encodePng(bitmap);
+    if (png.empty()) throw std::runtime_error("PNG encoding failed");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+        throw py::error_already_set();
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        errno = written ? errno : writeErrno;
+        PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+        std::remove(path.c_str());
+        throw py::error_already_set();
+    }
+}
+
 py::array_t<std::uint8_t> rgbArray(const gfx::Bitmap& bitmap) {
     const int w = bitmap.width(), h = bitmap.height();
     py::array_t<std::uint8_t> out({h, w, 3});
@@ -159,15 +183,17 @@ void bindContainer(py::module_& m) {
             "A full paint as a numpy array, height x width x 3 (RGB), uint8.")
         .def(
             "save",
-            [](ControlObject& self, const std::string& path, std::optional<int> width,
+            [](ControlObject& self, py::object path, std::optional<int> width,
                std::optional<int> height) {
+                const std::string file =
+                    py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
                 const gfx::Bitmap bitmap =
                     control::renderControl(*self.control, renderSize(self, width, height));
-                if (!gfx::writePng(bitmap, path))
-                    throw py::value_error("cannot write the PNG file " + path);
+                writePngFile(bitmap, file);
             },
             py::arg("path"), py::arg("width") = py::none(), py::arg("height") = py::none(),
-            "Writes a full paint as a PNG file.")
+            "Writes a full paint as a PNG file (a str or path); OSError when it cannot be "
+            "written.")
         .def(
             "click",
             [](ControlObject& self, int x, int y, const std::string& button) {

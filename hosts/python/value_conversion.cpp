@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace korvex::python {
@@ -301,9 +302,41 @@ py::object arrayToPython(const SafeArray& sa) {
     }
 }
 
+// An OLE_COLOR given as "#rrggbb" or (r, g, b); nullopt for any other value, which converts
+// as usual (an integer is the stored form).
+std::optional<Variant> colorToVariant(py::handle v) {
+    auto channel = [](py::handle c) {
+        if (!PyLong_Check(c.ptr()) || PyBool_Check(c.ptr()))
+            throw py::value_error("a colour (r, g, b) needs three integers 0 .. 255");
+        const long value = PyLong_AsLong(c.ptr());
+        if (value < 0 || value > 255 || PyErr_Occurred()) {
+            PyErr_Clear();
+            throw py::value_error("a colour (r, g, b) needs three integers 0 .. 255");
+        }
+        return static_cast<std::uint32_t>(value);
+    };
+    if (PyUnicode_Check(v.ptr())) {
+        const std::string text = v.cast<std::string>();
+        if (text.empty() || text[0] != '#') return std::nullopt;
+        if (text.size() != 7 || text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+            throw py::value_error("a colour text is \"#rrggbb\" (six hexadecimal digits), not \"" +
+                                  text + "\"");
+        const std::uint32_t rgb = static_cast<std::uint32_t>(std::stoul(text.substr(1), nullptr, 16));
+        return Variant(((rgb >> 16) & 0xff) | (rgb & 0xff00) | ((rgb & 0xff) << 16));
+    }
+    if (PyTuple_Check(v.ptr()) || PyList_Check(v.ptr())) {
+        py::sequence rgb = py::reinterpret_borrow<py::sequence>(v);
+        if (rgb.size() != 3) throw py::value_error("a colour (r, g, b) needs three integers 0 .. 255");
+        return Variant(channel(rgb[0]) | (channel(rgb[1]) << 8) | (channel(rgb[2]) << 16));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Variant toVariant(py::handle v, const TypeDesc* declared) {
+    if (declared && declared->base == BaseType::OleColor)
+        if (std::optional<Variant> color = colorToVariant(v)) return *color;
     if (v.is_none()) return Variant();
     if (PyBool_Check(v.ptr())) return Variant(v.ptr() == Py_True);
     if (py::isinstance<DispatchObject>(v)) return Variant(v.cast<DispatchObject&>().object);

@@ -73,3 +73,36 @@ def test_counts_are_checked_against_the_arrays():
     ok, fit = analysis.qmCurveFit([0, 1, 2, 3], [1, 3, 5, 7], 1)
     assert ok
     np.testing.assert_allclose(fit, [1, 2], atol=1e-4)
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda: analysis.qmRealFFT(np.zeros(12, np.float32)), "power of two"),
+    (lambda: analysis.qmRealFFT(np.zeros(1, np.float32)), "at least 2"),
+    (lambda: analysis.qmComplexFFT(np.zeros(6, np.complex64)), "power of two"),
+    (lambda: analysis.qmRealPowerSpectrum(np.zeros(0, np.float32)), "at least 2"),
+    (lambda: analysis.qmRealFFTMag(np.zeros(6, np.float32), 1), "power of two"),
+    (lambda: analysis.qmConvolution(np.zeros(6, np.float32), np.ones(3, np.float32)),
+     "power of two"),
+    (lambda: analysis.qmConvolution(np.zeros(8, np.float32), np.ones(2, np.float32)), "odd"),
+    (lambda: analysis.qmCorrelation(np.zeros(10, np.float32), np.zeros(10, np.float32)),
+     "power of two"),
+    (lambda: analysis.qmWindowData(np.zeros(1, np.float32), 3), "at least 2"),
+    (lambda: analysis.qmWindowData(np.zeros(8, np.float32), 7), "DIGITAL_WINDOW"),
+])
+def test_unsupported_lengths_are_value_errors(call, message):
+    with pytest.raises(ValueError, match=message):
+        call()
+
+
+def test_a_refused_length_leaves_the_data_alone():
+    data = np.arange(12, dtype=np.float32)
+    with pytest.raises(ValueError):
+        analysis.qmRealFFT(data)
+    assert np.array_equal(data, np.arange(12, dtype=np.float32))
+    # Two complex points sum and differ; one complex point is its own transform.
+    two = np.array([1, 1], np.complex64)
+    analysis.qmComplexFFT(two)
+    assert np.allclose(two, [2, 0])
+    one = np.array([3 + 1j], np.complex64)
+    analysis.qmComplexFFT(one)
+    assert one[0] == 3 + 1j
