@@ -488,20 +488,21 @@ void Panel::save(const std::filesystem::path& path) {
 gfx::Bitmap Panel::render() {
     window::Desktop desktop(document_.size);
     desktop.setBackground(gfx::translateColor(document_.background));
-    std::vector<control::ControlBase*> shown;
+    // A host may have given the controls windows of its own: they get them back afterwards.
+    std::vector<std::pair<control::ControlBase*, window::Window*>> shown;
     for (PanelControl& pc : controls_) {
         if (!pc.control || !pc.visibleAtRunTime || pc.rect.width() <= 0 || pc.rect.height() <= 0)
             continue;
         window::WindowCreation creation;
         creation.rect = pc.rect;
         window::Window& win = desktop.createWindow(creation);
+        shown.emplace_back(pc.control.get(), pc.control->window());
         pc.control->attachWindow(&win);
         win.invalidateRect();
-        shown.push_back(pc.control.get());
     }
     desktop.paintInvalidWindows();
     gfx::Bitmap picture = desktop.composite();
-    for (control::ControlBase* c : shown) c->attachWindow(nullptr);
+    for (auto [c, previous] : shown) c->attachWindow(previous);
     return picture;
 }
 

@@ -4,6 +4,7 @@
 #include "core/automation/safearray.h"
 #include "core/control/block_control.h"
 #include "core/gfx/png.h"
+#include "core/gfx/system_colors.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,14 @@ TEST(PanelExamplesTest, ProcessMonitorLedLightsWhileTheMeanIsAboveTheAlarm) {
     EXPECT_GT(lit, 0);                          // the slow sine crosses the alarm ...
     EXPECT_LT(lit, static_cast<int>(led.size())); // ... and comes back
     EXPECT_FLOAT_EQ(panel->get("DVM1.Value").r4(), means.back());
+
+    // The picture: the panel's background where only the generator and the statistics block
+    // sit (they have no face at run time), the DVM's display inside its rectangle.
+    const gfx::Bitmap picture = panel->render();
+    const gfx::Color face = gfx::sysColor(gfx::COLOR_BTNFACE);
+    EXPECT_EQ(picture.colorAt(3, 3), face);
+    EXPECT_NE(picture.colorAt(80, 45), face);
+    EXPECT_EQ(panel->find("DVM1")->window(), nullptr); // the windows were only lent
 }
 
 TEST(PanelExamplesTest, StripChartRecorderGetsOneRowPerGenerator) {
