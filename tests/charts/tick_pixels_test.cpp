@@ -50,7 +50,9 @@ TEST(TickPixelsTest, MinorTicksCoverThePixelsOfEveryTickOnceEach) {
             << (log ? " log" : "");
         // Logarithmic offsets past the decade (more than 9 minor ticks) overlap the next
         // interval's; each interval's own pixels are still drawn once.
-        if (!log || m <= 9) ASSERT_TRUE(drawn.eachOnce());
+        if (!log || m <= 9) {
+            ASSERT_TRUE(drawn.eachOnce());
+        }
     }
 }
 

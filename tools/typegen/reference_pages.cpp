@@ -170,7 +170,9 @@ std::string kindText(const MemberInfo& m) {
 std::string typeText(const TypeDesc& t, const ClassModel& c, DispId id) {
     auto it = c.objectClass.find(id);
     if (it != c.objectClass.end()) return "[" + it->second + "](" + it->second + ".md)";
-    return "`" + t.idlName() + "`";
+    std::string code = "`";
+    code.append(t.idlName()).append("`");
+    return code;
 }
 
 std::string paramList(const std::vector<ParamInfo>& params) {
