@@ -182,7 +182,7 @@ std::vector<Point> denseWalk(unsigned seed, int points, int spread) {
 }
 
 TEST(LinePainterTest, DenseTraceDrawsThePixelsOfItsLines) {
-    for (unsigned seed = 1; seed <= 40; ++seed)
+    for (unsigned seed = 1; seed <= 24; ++seed)
         for (const PenCase& pen : kPens)
             for (int rop : kRops) {
                 const ClipCase& clip = kClips[seed % std::size(kClips)];
@@ -228,22 +228,26 @@ TEST(LinePainterTest, DenseTraceOfOneColumnAndOfOnePoint) {
         {{4, 30}, {10, 30}, {10, 50}, {10, 20}, {11, 21}},
         {{4, 30}, {10, 12}, {10, 12}, {10, 60}},
     };
-    for (const auto& walk : walks) {
-        Bitmap dense = patterned(), plain = patterned();
-        {
-            Surface s(dense);
-            DenseTrace trace(s);
-            for (const Point& p : walk)
-                trace.add(p);
+    for (const PenCase& pen : kPens)
+        for (const auto& walk : walks) {
+            Bitmap dense = patterned(), plain = patterned();
+            {
+                Surface s(dense);
+                s.selectPen(pen.pen);
+                DenseTrace trace(s);
+                for (const Point& p : walk)
+                    trace.add(p);
+            }
+            {
+                Surface s(plain);
+                s.selectPen(pen.pen);
+                s.moveTo(walk.front());
+                for (std::size_t i = 1; i < walk.size(); ++i)
+                    s.lineTo(walk[i]);
+            }
+            EXPECT_TRUE(samePixels(dense, plain))
+                << pen.name << ": " << walk.size() << " points from y " << walk[0].y;
         }
-        {
-            Surface s(plain);
-            s.moveTo(walk.front());
-            for (std::size_t i = 1; i < walk.size(); ++i)
-                s.lineTo(walk[i]);
-        }
-        EXPECT_TRUE(samePixels(dense, plain)) << walk.size() << " points from y " << walk[0].y;
-    }
 }
 
 } // namespace

@@ -11,18 +11,23 @@ namespace korvex::gfx {
 // its start) except pk itself, which the segment leaving the column draws. So the column is the
 // full run [low, high], and the lines into and out of it are drawn unchanged. For the last
 // column, which nothing leaves, the run covers p0 .. p(k-1) and the final segment p(k-1) -> pk
-// is drawn as it is. Repeated points add nothing (a zero-length LineTo draws nothing).
+// is drawn as it is. Repeated points add nothing (a zero-length one-pixel LineTo draws nothing).
+
+// A wide pen's segments have round caps at both ends, and the caps of points inside a column's
+// run lie within the run's own stroke: the column is the one wide vertical line from its lowest
+// to its highest point, last column included.
 
 DenseTrace::DenseTrace(Surface& surface) : surface_(surface) {
     const Pen& pen = surface.pen();
     const int rop = surface.rop2();
-    collapse_ = !pen.isNull() && pen.effectiveWidth() == 1 && pen.effectiveStyle() == PS_SOLID &&
+    wide_ = pen.effectiveWidth() > 1;
+    collapse_ = !pen.isNull() && pen.effectiveStyle() == PS_SOLID &&
                 (rop == R2_COPYPEN || rop == R2_BLACK || rop == R2_WHITE);
 }
 
 void DenseTrace::fillColumn(int top, int bottom) const {
     surface_.moveTo(last_.x, top);
-    surface_.lineTo(last_.x, bottom + 1);
+    surface_.lineTo(last_.x, wide_ ? bottom : bottom + 1);
 }
 
 void DenseTrace::add(Point p) {
@@ -39,7 +44,7 @@ void DenseTrace::add(Point p) {
         last_ = p;
         return;
     }
-    if (p == last_) return;
+    if (p == last_ && !wide_) return; // a wide pen's zero-length line is a dot
     if (p.x == last_.x) {
         lowBefore_ = low_;
         highBefore_ = high_;
@@ -60,7 +65,9 @@ void DenseTrace::add(Point p) {
 
 void DenseTrace::finish() {
     if (!started_) return;
-    if (collapse_ && count_ > 1) {
+    if (collapse_ && count_ > 1 && wide_) {
+        fillColumn(low_, high_);
+    } else if (collapse_ && count_ > 1) {
         fillColumn(lowBefore_, highBefore_);
         surface_.moveTo(previous_);
         surface_.lineTo(last_);

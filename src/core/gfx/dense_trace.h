@@ -3,10 +3,10 @@
 // LineTo(each next point), drawn with the surface's pen and raster operation.
 //
 // Where that gives the same pixels, the points that follow each other in one pixel column are
-// drawn as one vertical run from their lowest to their highest row: with a solid one-pixel pen
-// and a raster operation that paints a pixel the same however often it is drawn (copy, black,
-// white). The lines into and out of the column are drawn as they are. Any other pen or raster
-// operation draws every segment.
+// drawn as one vertical line from their lowest to their highest row: with a solid pen (of any
+// width) and a raster operation that paints a pixel the same however often it is drawn (copy,
+// black, white). The lines into and out of the column are drawn as they are. Any other pen or
+// raster operation draws every segment.
 
 #include "core/gfx/geometry.h"
 
@@ -30,6 +30,7 @@ private:
 
     Surface& surface_;
     bool collapse_;
+    bool wide_;
     bool started_ = false;
     Point last_;     // the newest point
     Point previous_; // the one before it, when it is in the same column
