@@ -1,7 +1,8 @@
 // korvex-typegen: writes what is generated from the type library: the typed C++ wrappers, the
 // Python package's stubs and the reference pages with their pictures.
 //
-//   korvex-typegen [--cpp FILE] [--python DIR --python-template FILE] [--reference DIR]
+//   korvex-typegen [--cpp FILE] [--python DIR --python-template FILE]
+//                  [--reference DIR [--gallery FILE]]
 #include "cpp_wrappers.h"
 #include "python_stubs.h"
 #include "reference_pages.h"
@@ -16,12 +17,13 @@
 int main(int argc, char** argv) {
     using namespace korvex::typegen;
     std::map<std::string, std::string> options = {
-        {"--cpp", ""}, {"--python", ""}, {"--python-template", ""}, {"--reference", ""}};
+        {"--cpp", ""}, {"--python", ""}, {"--python-template", ""}, {"--reference", ""},
+        {"--gallery", ""}};
     for (int i = 1; i < argc; i += 2) {
         auto option = options.find(argv[i]);
         if (option == options.end() || i + 1 >= argc) {
             std::fputs("usage: korvex-typegen [--cpp FILE] [--python DIR --python-template FILE] "
-                       "[--reference DIR]\n",
+                       "[--reference DIR [--gallery FILE]]\n",
                        stderr);
             return 2;
         }
@@ -36,7 +38,8 @@ int main(int argc, char** argv) {
         if (!options["--cpp"].empty()) writeFileIfChanged(options["--cpp"], cppWrappers(model));
         if (!options["--python"].empty())
             writePythonStubs(model, options["--python-template"], options["--python"]);
-        if (!options["--reference"].empty()) writeReferencePages(model, options["--reference"]);
+        if (!options["--reference"].empty())
+            writeReferencePages(model, options["--reference"], options["--gallery"]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "korvex-typegen: %s\n", e.what());
         return 1;

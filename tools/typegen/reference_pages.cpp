@@ -251,7 +251,12 @@ void writeUsage(std::ostringstream& out, const ClassModel& c) {
 
 } // namespace
 
-void writeReferencePages(const TypeModel& model, const std::string& directory) {
+void writeReferencePages(const TypeModel& model, const std::string& directory,
+                         const std::string& galleryPath) {
+    std::ostringstream gallery;
+    gallery << "# Gallery\n\nEvery control in a few states, drawn by the library itself (the "
+               "pictures of the\n[reference](reference/README.md), regenerated with the "
+               "`reference` target).\n\n";
     std::filesystem::create_directories(directory + "/images");
     std::ostringstream index;
     index << "# Reference\n\nGenerated from the type library " << TypeLibrary::kName << " "
@@ -307,6 +312,12 @@ void writeReferencePages(const TypeModel& model, const std::string& directory) {
         }
         if (c->control) {
             const std::vector<Picture> pictures = renderPictures(*c, directory);
+            gallery << "## [" << c->name << "](reference/" << c->name << ".md)\n\n"
+                    << cell(c->help) << " (`" << c->progId << "`)\n\n";
+            for (const Picture& p : pictures)
+                gallery << "![" << c->name << ", " << cell(p.caption) << "](reference/" << p.file
+                        << " \"" << cell(p.caption) << "\") ";
+            gallery << "\n\n";
             page << "| ";
             for (const Picture& p : pictures) page << cell(p.caption) << " | ";
             page << "\n|";
@@ -320,6 +331,7 @@ void writeReferencePages(const TypeModel& model, const std::string& directory) {
         writeEvents(page, *c);
         writeFileIfChanged(directory + "/" + c->name + ".md", page.str());
     }
+    if (!galleryPath.empty()) writeFileIfChanged(galleryPath, gallery.str());
 }
 
 } // namespace korvex::typegen
