@@ -8,6 +8,7 @@
 #include "core/gfx/surface_runs.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace korvex::gfx {
 namespace {
@@ -86,6 +87,33 @@ void Surface::paintLineColumn(const LineClip& clip, int x, int y0, int y1, Pixel
     }
 }
 
+namespace {
+
+// The walk of walkLine() by pixel address, for a segment whose every pixel is known to be
+// inside the bitmap and the clip.
+template <class Apply>
+void walkInside(Pixel* p, std::ptrdiff_t stride, Point from, Point to, Apply apply) {
+    const int dx = std::abs(to.x - from.x), dy = -std::abs(to.y - from.y);
+    const int sx = from.x < to.x ? 1 : -1;
+    const std::ptrdiff_t sy = from.y < to.y ? stride : -stride;
+    int err = dx + dy;
+    // Each step moves x, y or both, so the walk takes exactly max(dx, -dy) steps.
+    for (int n = std::max(dx, -dy); n > 0; --n) {
+        apply(*p);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            p += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            p += sy;
+        }
+    }
+}
+
+} // namespace
+
 void Surface::drawThinSegment(Point from, Point to) {
     if (!clipSegment(from, to, localBounds().inflate(1, 1))) return;
     const LineClip clip = lineClip();
@@ -93,6 +121,30 @@ void Surface::drawThinSegment(Point from, Point to) {
     const int rop = state_.rop2;
     const Pixel ink = toPixel(state_.pen.color);
     const std::span<const int> pattern = dashPattern(state_.pen.effectiveStyle());
+
+    // A solid sloped segment wholly inside a rectangular clip: pixel by pixel, no tests. (Its
+    // pixels lie within the box of its two ends.)
+    if (pattern.empty() && !clip.region && from.x != to.x && from.y != to.y &&
+        clip.box.contains(from) && clip.box.contains(to)) {
+        Pixel* start = pixelAt(from.x, from.y);
+        const std::ptrdiff_t stride = bitmap_->width();
+        switch (rop) {
+        case R2_NOT:
+            walkInside(start, stride, from, to, [](Pixel& px) { px ^= 0x00ffffffu; });
+            return;
+        case R2_XORPEN:
+            walkInside(start, stride, from, to,
+                       [x = ink & 0x00ffffffu](Pixel& px) { px ^= x; });
+            return;
+        default: {
+            const Pixel value = rop == R2_BLACK   ? 0xff000000u
+                                : rop == R2_WHITE ? 0xffffffffu
+                                                  : ink;
+            walkInside(start, stride, from, to, [value](Pixel& px) { px = value; });
+            return;
+        }
+        }
+    }
 
     if (pattern.empty()) {
         // Horizontal and vertical lines are single runs.
