@@ -6,6 +6,7 @@
 #include "dispatch_object.h"
 #include "pages_binding.h"
 #include "panel_binding.h"
+#include "qt_support.h"
 #include "settings_binding.h"
 #include "typelib_data.h"
 #include "value_conversion.h"
@@ -28,6 +29,7 @@ PYBIND11_MODULE(_korvex, m) {
     python::bindSettings(m);
     python::bindPanel(m);
     python::bindPages(m);
+    python::bindQtSupport(m);
 
     m.def(
         "as_variant",

@@ -4,7 +4,9 @@
 //   korvex-view [--demo]                                   one control of every class
 // Double-click a control, or use its context menu, for its property pages. Alt and a caption's
 // mnemonic reach a control from anywhere in the window.
-//   --screenshot FILE.png   writes the window once it is shown, then quits
+//   --pages                 opens the (first) control's property pages at once
+//   --screenshot FILE.png   writes the window (or the open property dialog) once it is shown,
+//                           then quits
 #include "core/registry/class_table.h"
 #include "qt/control_widget.h"
 
@@ -103,7 +105,8 @@ int main(int argc, char** argv) {
     QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                   QStringLiteral("Writes the window to FILE once shown, then quits."),
                                   QStringLiteral("FILE"));
-    parser.addOptions({set, design, demo, screenshot});
+    QCommandLineOption pages(QStringLiteral("pages"), QStringLiteral("Opens the property pages."));
+    parser.addOptions({set, design, demo, screenshot, pages});
     parser.process(app);
 
     QWidget* window = nullptr;
@@ -122,12 +125,19 @@ int main(int argc, char** argv) {
     window->show();
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
-        QTimer::singleShot(300, window, [window, file] {
-            const bool written = window->grab().save(file);
+        QTimer::singleShot(parser.isSet(pages) ? 600 : 300, window, [window, file] {
+            QWidget* shown = QApplication::activeModalWidget();
+            const bool written = (shown != nullptr ? shown : window)->grab().save(file);
             std::fprintf(written ? stdout : stderr, "%s %s\n",
                          written ? "wrote" : "cannot write", qPrintable(file));
             QApplication::exit(written ? 0 : 1);
         });
+    }
+    if (parser.isSet(pages)) {
+        if (auto* first = window->findChild<ControlWidget*>(); first != nullptr || qobject_cast<ControlWidget*>(window))
+            QTimer::singleShot(100, window, [window, first] {
+                (first != nullptr ? first : static_cast<ControlWidget*>(window))->showPropertyPages();
+            });
     }
     return app.exec();
 }

@@ -101,7 +101,13 @@ QWidget* PageWidget::makeWidget(std::size_t index) {
     const int id = f.id;
     QWidget* w = nullptr;
     switch (f.kind) {
-    case FieldKind::Static: w = new QLabel(this); break;
+    case FieldKind::Static: {
+        auto* label = new QLabel(this);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        w = label;
+        break;
+    }
     case FieldKind::Group: w = new QGroupBox(qs(f.caption), this); break;
     case FieldKind::Edit:
         if (isSpinEdit(f, next)) {
@@ -191,7 +197,10 @@ QWidget* PageWidget::makeWidget(std::size_t index) {
     if (w == nullptr) return nullptr;
     if (id != resources::kStaticId) w->setObjectName(QStringLiteral("field%1").arg(id));
     const gfx::Rect box = pages::dialogToPixels(f.box);
-    w->setGeometry(box.left, box.top, box.width(), box.height());
+    int height = box.height();
+    // A drop-down's box holds its dropped list; the widget is one line of it.
+    if (qobject_cast<QComboBox*>(w) != nullptr) height = std::min(height, w->sizeHint().height());
+    w->setGeometry(box.left, box.top, box.width(), height);
     return w;
 }
 

@@ -68,6 +68,7 @@ PropertyDialog::PropertyDialog(const host::PropertyFrameRequest& request, QtCont
     frame_ = std::make_unique<pages::PropertyFrame>(request, &container, std::move(answers));
 
     tabs_ = new QTabWidget(this);
+    tabs_->setUsesScrollButtons(false); // every tab in sight: the dialog widens to hold them
     QFont pageFont = font();
     pageFont.setFamily(QStringLiteral("Liberation Sans"));
     pageFont.setPixelSize(11); // the 8-point dialog font the layouts are measured in

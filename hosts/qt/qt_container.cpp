@@ -59,11 +59,18 @@ automation::HRESULT QtContainer::showPropertyFrame(const host::PropertyFrameRequ
     // owner of this container) may go.
     const std::shared_ptr<QtContainer> keep = shared_from_this();
     QWidget* owner = widget();
-    PropertyDialog dialog(request, *this, owner != nullptr ? owner->window() : dialogParent(nullptr));
-    if (dialog.pageCount() == 0) return automation::CLASS_E_CLASSNOTAVAILABLE;
+    // On the heap: the dialog is a child of the control's window, which may go meanwhile and
+    // take the dialog with it (exec then returns).
+    QPointer<PropertyDialog> dialog =
+        new PropertyDialog(request, *this, owner != nullptr ? owner->window() : dialogParent(nullptr));
+    if (dialog->pageCount() == 0) {
+        delete dialog.data();
+        return automation::CLASS_E_CLASSNOTAVAILABLE;
+    }
     if (owner != nullptr)
-        QObject::connect(owner, &QObject::destroyed, &dialog, &QDialog::reject);
-    dialog.exec();
+        QObject::connect(owner, &QObject::destroyed, dialog.data(), &QDialog::reject);
+    dialog->exec();
+    delete dialog.data();
     return automation::S_OK;
 }
 
