@@ -31,6 +31,7 @@ void addRenderCommand(CLI::App& app, int& status);
 void addDemoCommand(CLI::App& app, int& status);
 void addTypelibCommand(CLI::App& app, int& status);
 void addClassesCommand(CLI::App& app, int& status);
+void addPanelCommands(CLI::App& app, int& status); // run, check
 
 // The parts one after another (numbers as decimal text).
 template <class... Parts> std::string concat(const Parts&... parts) {

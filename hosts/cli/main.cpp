@@ -16,6 +16,7 @@ constexpr void (*kCommands[])(CLI::App&, int&) = {
     korvex::cli::addDemoCommand,
     korvex::cli::addClassesCommand,
     korvex::cli::addTypelibCommand,
+    korvex::cli::addPanelCommands,
 };
 
 } // namespace

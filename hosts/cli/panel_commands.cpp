@@ -1,13 +1,16 @@
-// korvex run PANEL.json [--iterations N] [--png OUT.png] [--set Name.Prop=V]... and
-// korvex check PANEL.json: run a panel document headless, or only validate it.
+// korvex run PANEL.json [--iterations N] [--png OUT.png] [--set Name.Prop=V]... runs a panel
+// document headless and prints its run report; korvex check PANEL.json only validates it.
 #include "commands.h"
 
 #include "core/automation/variant.h"
 #include "core/gfx/png.h"
 #include "panel/panel.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace korvex::cli {
@@ -17,14 +20,6 @@ namespace {
 void printProblems(const std::string& file, const std::vector<panel::Problem>& problems) {
     for (const panel::Problem& p : problems)
         std::fprintf(stderr, "%s: %s\n", file.c_str(), p.text().c_str());
-}
-
-bool parseCount(const std::string& text, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v < 0 || v > 1000000000) return false;
-    out = static_cast<int>(v);
-    return true;
 }
 
 // A --set value as a script would pass it: a number when the whole text is one, true/false,
@@ -38,79 +33,75 @@ automation::Variant settingValue(const std::string& text) {
     return automation::Variant(text);
 }
 
-} // namespace
+struct RunArguments {
+    std::string file;
+    std::optional<int> iterations;
+    std::string png;
+    std::vector<std::string> settings;
+};
 
-int runPanelCheck(const Arguments& args) {
-    if (args.size() != 1) {
-        std::fputs("usage: korvex check PANEL.json\n", stderr);
-        return 2;
-    }
-    const std::vector<panel::Problem> problems = panel::Panel::checkFile(args[0]);
-    if (!problems.empty()) {
-        printProblems(args[0], problems);
-        return 1;
-    }
-    std::printf("%s: ok\n", args[0].c_str());
-    return 0;
-}
-
-int runPanelRun(const Arguments& args) {
-    std::string file, png;
-    int iterations = -1;
-    std::vector<std::pair<std::string, std::string>> settings;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--iterations" && hasValue) {
-            if (!parseCount(args[++i], iterations)) {
-                std::fprintf(stderr, "korvex run: --iterations takes a count, not \"%s\"\n",
-                             args[i].c_str());
-                return 2;
-            }
-        } else if (a == "--png" && hasValue) {
-            png = args[++i];
-        } else if (a == "--set" && hasValue) {
-            const std::string& s = args[++i];
+int runPanel(const RunArguments& a) {
+    try {
+        auto p = panel::Panel::load(a.file);
+        for (const std::string& s : a.settings) {
             const std::size_t eq = s.find('=');
             if (eq == std::string::npos || eq == 0) {
                 std::fprintf(stderr, "korvex run: --set takes Name.Property=Value, not \"%s\"\n",
                              s.c_str());
-                return 2;
+                return kExitUsage;
             }
-            settings.emplace_back(s.substr(0, eq), s.substr(eq + 1));
-        } else if (file.empty() && !a.starts_with("--")) {
-            file = a;
-        } else {
-            std::fputs("usage: korvex run PANEL.json [--iterations N] [--png OUT.png] "
-                       "[--set Name.Prop=V]...\n",
-                       stderr);
-            return 2;
+            p->set(s.substr(0, eq), settingValue(s.substr(eq + 1)));
         }
-    }
-    if (file.empty()) {
-        std::fputs("usage: korvex run PANEL.json [--iterations N] [--png OUT.png] "
-                   "[--set Name.Prop=V]...\n",
-                   stderr);
-        return 2;
-    }
-    try {
-        auto p = panel::Panel::load(file);
-        for (const auto& [path, value] : settings) p->set(path, settingValue(value));
         panel::RunOptions options;
-        options.iterations = iterations >= 0 ? iterations : p->runSettings().iterations;
+        options.iterations = a.iterations.value_or(p->runSettings().iterations);
         options.rate = p->runSettings().rate;
         options.stopOnError = p->runSettings().stopOnError;
         const panel::RunReport report = p->runner().run(options);
         std::fputs(report.text().c_str(), stdout);
-        if (!png.empty() && !gfx::writePng(p->render(), png)) {
-            std::fprintf(stderr, "korvex run: cannot write \"%s\"\n", png.c_str());
-            return 1;
+        if (!a.png.empty()) {
+            const std::vector<std::uint8_t> png = gfx::encodePng(p->render());
+            return runCommand("run", [&] { writeOutputFile(a.png, png); }) == kExitOk && report.ok()
+                       ? kExitOk
+                       : kExitFailure;
         }
-        return report.ok() ? 0 : 1;
+        return report.ok() ? kExitOk : kExitFailure;
     } catch (const panel::PanelError& e) {
-        printProblems(file, e.problems());
-        return 1;
+        printProblems(a.file, e.problems());
+        return kExitFailure;
     }
+}
+
+} // namespace
+
+void addPanelCommands(CLI::App& app, int& status) {
+    auto run = std::make_shared<RunArguments>();
+    CLI::App* runCommandApp = app.add_subcommand(
+        "run", "Run a panel document headless: its source blocks each iteration, every wire, "
+               "the run report; optionally the final picture.");
+    runCommandApp->add_option("panel", run->file, "Panel document (JSON)")->required();
+    runCommandApp->add_option("--iterations", run->iterations,
+                              "Iterations to run (default: the document's)")
+        ->check(CLI::Range(0, 1000000000));
+    runCommandApp->add_option("--png", run->png, "Write the panel's final picture to this PNG");
+    runCommandApp->add_option("--set", run->settings,
+                              "Name.Property=Value written before the run (repeatable)");
+    runCommandApp->callback([run, &status] { status = runPanel(*run); });
+
+    auto file = std::make_shared<std::string>();
+    CLI::App* check = app.add_subcommand(
+        "check", "Validate a panel document: every problem with its JSON path; exit 0 when it "
+                 "loads.");
+    check->add_option("panel", *file, "Panel document (JSON)")->required();
+    check->callback([file, &status] {
+        const std::vector<panel::Problem> problems = panel::Panel::checkFile(*file);
+        if (!problems.empty()) {
+            printProblems(*file, problems);
+            status = kExitFailure;
+            return;
+        }
+        std::printf("%s: ok\n", file->c_str());
+        status = kExitOk;
+    });
 }
 
 } // namespace korvex::cli

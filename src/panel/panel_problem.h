@@ -12,7 +12,7 @@ struct Problem {
     std::string path;    // JSON pointer; "" for the document as a whole
     std::string message; // what is wrong, ready to print
 
-    std::string text() const { return (path.empty() ? std::string("/") : path) + ": " + message; }
+    std::string text() const { return path.empty() ? message : path + ": " + message; }
 };
 
 // A refused document (or a refused step on a loaded panel). what() lists every problem, one a line.

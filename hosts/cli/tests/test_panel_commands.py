@@ -1,0 +1,50 @@
+"""korvex run and korvex check: panel documents from the command line."""
+
+import json
+import os
+import pathlib
+import subprocess
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tests" / "tools"))
+import png_pixels  # noqa: E402
+
+KORVEX = os.environ["KORVEX_CLI"]
+PANELS = pathlib.Path(__file__).resolve().parents[3] / "examples" / "panels"
+
+
+def korvex(*args):
+    return subprocess.run([KORVEX, *map(str, args)], text=True, capture_output=True, timeout=120)
+
+
+def test_run_prints_the_report_and_writes_the_picture(tmp_path):
+    out = tmp_path / "spectrum.png"
+    result = korvex("run", PANELS / "spectrum_analyser.json", "--iterations", 2,
+                    "--set", "Knob1.ValueIn=250", "--png", out)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.startswith("2 iterations")
+    assert "Graph1" in result.stdout and "2 runs" in result.stdout
+    picture = png_pixels.read_png(out)
+    assert (picture.width, picture.height) == (470, 250)
+
+
+def test_check_lists_every_problem_with_its_path(tmp_path):
+    bad = tmp_path / "bad.json"
+    bad.write_text(json.dumps({"format": "korvex-panel", "version": 1, "controls": [
+        {"name": "A", "progId": "KORVEX.NoSuchCtrl", "rect": [0, 0, 1, 1]},
+        {"name": "L", "progId": "KORVEX.LedCtrl", "rect": [0, 0, 9, 9], "set": {"Style": 7}}]}))
+    result = korvex("check", bad)
+    assert result.returncode == 1
+    lines = result.stderr.splitlines()
+    assert len(lines) == 2
+    assert "/controls/0/progId: unknown ProgID" in lines[0]
+    assert "/controls/1/set/Style" in lines[1]
+    assert korvex("check", PANELS / "process_monitor.json").returncode == 0
+
+
+def test_refused_settings_and_usage_errors():
+    result = korvex("run", PANELS / "process_monitor.json", "--set", "Gen1.Frequency=9999")
+    assert result.returncode == 1
+    assert "Frequency must be between 0 and half the sample rate" in result.stderr
+    assert korvex("run").returncode == 2
+    assert korvex("run", PANELS / "process_monitor.json", "--iterations", "many").returncode == 2
