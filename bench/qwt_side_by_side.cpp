@@ -241,11 +241,13 @@ void graphMemory() {
         k.control->plot(0)->setVisible(true);
     }
     const long loaded = currentRssKb();
+    // The peak from here on: what painting adds (writing 5 to clear_refs resets VmHWM).
+    std::ofstream("/proc/self/clear_refs") << "5";
     for (int i = 0; i < 10; ++i)
         k.paint();
     const long painted = currentRssKb();
     std::printf("1 000 000-point Graph: data %zu KiB (x and y floats); RSS %ld KiB before, %ld "
-                "KiB loaded, %ld KiB after 10 paints; peak %ld KiB\n",
+                "KiB loaded, %ld KiB after 10 paints; peak while painting %ld KiB\n",
                 kPoints * 2 * sizeof(float) / 1024, before, loaded, painted, peakRssKb());
 }
 
