@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         lamp.onRunBlock([] { std::printf("lamp block runs\n"); });
         lamp.onDataTrue([](std::int32_t nGroup) { std::printf("lamp on (group %d)\n", nGroup); });
         lamp.setInvalidProperty(6);
-        lamp.setValue(korvex::Variant(level.pointer(0).value() > level.linearScale().highAlarmValue()));
+        lamp.setValue(
+            korvex::Variant(level.pointer(0).value() > level.linearScale().highAlarmValue()));
 
         // A sine on plot 0 of the Graph, x from 0 to 10.
         std::vector<float> x(200), y(200);

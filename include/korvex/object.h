@@ -25,8 +25,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -108,13 +108,15 @@ public:
 
     // The late-bound calls: by name (case-insensitive) or DISPID; put's last argument is the
     // value, those before it the index.
-    template <class... Args> Variant get(const automation::MemberRef& member, Args&&... args) const {
+    template <class... Args>
+    Variant get(const automation::MemberRef& member, Args&&... args) const {
         return dispatch().get(member, std::forward<Args>(args)...);
     }
     template <class... Args> void put(const automation::MemberRef& member, Args&&... args) const {
         dispatch().put(member, std::forward<Args>(args)...);
     }
-    template <class... Args> Variant call(const automation::MemberRef& member, Args&&... args) const {
+    template <class... Args>
+    Variant call(const automation::MemberRef& member, Args&&... args) const {
         return dispatch().call(member, std::forward<Args>(args)...);
     }
 
@@ -130,7 +132,8 @@ protected:
     // A sub-object handle of type T from a result (empty for a null object).
     template <class T> static T objectFrom(const Variant& v) {
         const Variant& d = v.deref();
-        if (d.vt() != automation::VT_DISPATCH) throw AutomationError(automation::DISP_E_TYPEMISMATCH);
+        if (d.vt() != automation::VT_DISPATCH)
+            throw AutomationError(automation::DISP_E_TYPEMISMATCH);
         return T(d.dispatch());
     }
 
@@ -144,8 +147,7 @@ inline Variant toVariant(const Object& object) {
     return Variant(object.ref());
 }
 template <class T>
-    requires(!std::is_base_of_v<Object, T>)
-Variant toVariant(const T& value) {
+requires(!std::is_base_of_v<Object, T>) Variant toVariant(const T& value) {
     if constexpr (std::is_enum_v<T>)
         return Variant(static_cast<std::int32_t>(value));
     else
@@ -212,9 +214,7 @@ public:
                      std::string name = {})
         : Control(create(progId), container, std::move(name)) {}
 
-    control::ControlBase& control() const {
-        return static_cast<control::ControlBase&>(dispatch());
-    }
+    control::ControlBase& control() const { return static_cast<control::ControlBase&>(dispatch()); }
     const Container& container() const { return container_; }
     std::string name() const { return control().ambientDisplayName(); }
 
@@ -255,7 +255,8 @@ protected:
     }
 
     static automation::Ref<control::ControlBase> create(std::string_view progId) {
-        automation::Ref<control::ControlBase> made = registry::ClassTable::instance().create(progId);
+        automation::Ref<control::ControlBase> made =
+            registry::ClassTable::instance().create(progId);
         if (!made)
             throw AutomationError(kClassNotRegistered,
                                   "class not registered: " + std::string(progId));

@@ -9,11 +9,17 @@ namespace {
 
 TEST(TypeModelNames, LowerCamelKeepsWordsOfCapitalRuns) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Value", "value"},       {"DVMValue", "dvmValue"}, {"XAxis", "xAxis"},
-        {"hWnd", "hWnd"},         {"ID", "id"},             {"LowAlarmValue", "lowAlarmValue"},
-        {"_Caption", "_Caption"}, {"", ""},
+        {"Value", "value"},
+        {"DVMValue", "dvmValue"},
+        {"XAxis", "xAxis"},
+        {"hWnd", "hWnd"},
+        {"ID", "id"},
+        {"LowAlarmValue", "lowAlarmValue"},
+        {"_Caption", "_Caption"},
+        {"", ""},
     };
-    for (const auto& [name, expected] : cases) EXPECT_EQ(lowerCamel(name), expected) << name;
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(lowerCamel(name), expected) << name;
 }
 
 class TypeModelTest : public ::testing::Test {
@@ -45,9 +51,12 @@ TEST_F(TypeModelTest, ObjectMembersAreTypedByTheObjectsTheyReturn) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Led", "OnLabel", "Label"},           {"Knob", "CircularScale", "CircularScale"},
-        {"Graph", "XAxis", "Axis"},            {"Graph", "Plot", "Plot"},
-        {"Axis", "LinearScale", "LinearScale"}, {"Label", "Font", "Font"},
+        {"Led", "OnLabel", "Label"},
+        {"Knob", "CircularScale", "CircularScale"},
+        {"Graph", "XAxis", "Axis"},
+        {"Graph", "Plot", "Plot"},
+        {"Axis", "LinearScale", "LinearScale"},
+        {"Label", "Font", "Font"},
         {"BarMeter", "Pointer", "Pointer"},
     };
     for (const Case& c : cases) {

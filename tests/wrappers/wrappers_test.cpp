@@ -121,7 +121,8 @@ TEST(Wrappers, MethodsTakeArraysAndControlsShareTheirContainer) {
     graph.xAxis().linearScale().setMaxValue(3.0f);
     graph.plot(0).setVisible(true);
     const std::vector<float> x{0, 1, 2, 3}, y{-5, 5, -5, 5};
-    EXPECT_TRUE(graph.updatePlot(0, 4, korvex::SafeArray::ofFloats(x), korvex::SafeArray::ofFloats(y)));
+    EXPECT_TRUE(
+        graph.updatePlot(0, 4, korvex::SafeArray::ofFloats(x), korvex::SafeArray::ofFloats(y)));
     graph.drawPlots();
     const korvex::Bitmap after = graph.render();
     ASSERT_EQ(after.width(), before.width());

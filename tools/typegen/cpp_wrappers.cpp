@@ -12,24 +12,26 @@ namespace {
 
 const std::set<std::string>& cppKeywords() {
     static const std::set<std::string> words = {
-        "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char",
-        "class", "concept", "const", "consteval", "constexpr", "constinit", "continue",
-        "co_await", "co_return", "co_yield", "decltype", "default", "delete", "do", "double",
-        "else", "enum", "explicit", "export", "extern", "false", "float", "for", "friend", "goto",
-        "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not",
-        "nullptr", "operator", "or", "private", "protected", "public", "register", "requires",
-        "return", "short", "signed", "sizeof", "static", "struct", "switch", "template", "this",
-        "throw", "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using",
-        "virtual", "void", "volatile", "while", "xor"};
+        "alignas",   "alignof",   "and",      "asm",      "auto",      "bool",      "break",
+        "case",      "catch",     "char",     "class",    "concept",   "const",     "consteval",
+        "constexpr", "constinit", "continue", "co_await", "co_return", "co_yield",  "decltype",
+        "default",   "delete",    "do",       "double",   "else",      "enum",      "explicit",
+        "export",    "extern",    "false",    "float",    "for",       "friend",    "goto",
+        "if",        "inline",    "int",      "long",     "mutable",   "namespace", "new",
+        "noexcept",  "not",       "nullptr",  "operator", "or",        "private",   "protected",
+        "public",    "register",  "requires", "return",   "short",     "signed",    "sizeof",
+        "static",    "struct",    "switch",   "template", "this",      "throw",     "true",
+        "try",       "typedef",   "typeid",   "typename", "union",     "unsigned",  "using",
+        "virtual",   "void",      "volatile", "while",    "xor"};
     return words;
 }
 
 // Names of the handle classes that a generated member must not hide.
 const std::set<std::string>& baseNames() {
     static const std::set<std::string> names = {
-        "get", "put", "call", "invoke", "dispatch", "ref", "interfaceName", "control",
-        "container", "name", "render", "savePng", "connect", "disconnect", "connectEvent",
-        "create", "objectFrom", "progId"};
+        "get",           "put",        "call",         "invoke", "dispatch",   "ref",
+        "interfaceName", "control",    "container",    "name",   "render",     "savePng",
+        "connect",       "disconnect", "connectEvent", "create", "objectFrom", "progId"};
     return names;
 }
 
@@ -56,7 +58,8 @@ public:
                 return candidate;
         }
         std::string candidate = preferred + "_";
-        while (!used_.insert(candidate).second) candidate += "_";
+        while (!used_.insert(candidate).second)
+            candidate += "_";
         return candidate;
     }
 
@@ -71,18 +74,29 @@ struct Writer {
 
     std::string valueType(const TypeDesc& t, const ClassModel* owner, DispId id) const {
         switch (t.base) {
-        case BaseType::Void: return "void";
-        case BaseType::Variant: return "Variant";
-        case BaseType::Bstr: return "std::string";
-        case BaseType::Short: return "std::int16_t";
+        case BaseType::Void:
+            return "void";
+        case BaseType::Variant:
+            return "Variant";
+        case BaseType::Bstr:
+            return "std::string";
+        case BaseType::Short:
+            return "std::int16_t";
         case BaseType::Long:
-        case BaseType::Handle: return "std::int32_t";
-        case BaseType::Float: return "float";
-        case BaseType::Double: return "double";
-        case BaseType::Bool: return "bool";
-        case BaseType::OleColor: return "Color";
-        case BaseType::UnsignedChar: return "std::uint8_t";
-        case BaseType::SafeArray: return "SafeArray";
+        case BaseType::Handle:
+            return "std::int32_t";
+        case BaseType::Float:
+            return "float";
+        case BaseType::Double:
+            return "double";
+        case BaseType::Bool:
+            return "bool";
+        case BaseType::OleColor:
+            return "Color";
+        case BaseType::UnsignedChar:
+            return "std::uint8_t";
+        case BaseType::SafeArray:
+            return "SafeArray";
         case BaseType::Font:
         case BaseType::Dispatch:
             if (owner) {
@@ -107,15 +121,17 @@ struct Writer {
         if (text.empty()) return {};
         std::string out = std::string(indent) + "// ";
         for (char ch : text) {
-            if (ch == '\n') out += std::string("\n") + indent + "// ";
-            else if (ch != '\r') out += ch;
+            if (ch == '\n')
+                out += std::string("\n") + indent + "// ";
+            else if (ch != '\r')
+                out += ch;
         }
         return out + "\n";
     }
 
     // The argument array of a call; by-reference parameters go through holders.
-    void writeArguments(const std::vector<ParamInfo>& params,
-                        const std::vector<std::string>& names, const std::string& extra) {
+    void writeArguments(const std::vector<ParamInfo>& params, const std::vector<std::string>& names,
+                        const std::string& extra) {
         const std::size_t n = params.size() + (extra.empty() ? 0 : 1);
         for (std::size_t i = 0; i < params.size(); ++i)
             if (params[i].type.byRef)
@@ -123,13 +139,17 @@ struct Writer {
         defs << "    std::array<Variant, " << n << "> args{";
         for (std::size_t i = 0; i < params.size(); ++i) {
             if (i) defs << ", ";
-            if (params[i].type.byRef) defs << "Variant::byRef(held" << i << ")";
-            else defs << "detail::toVariant(" << names[i] << ")";
+            if (params[i].type.byRef)
+                defs << "Variant::byRef(held" << i << ")";
+            else
+                defs << "detail::toVariant(" << names[i] << ")";
         }
-        if (!extra.empty()) defs << (params.empty() ? "" : ", ") << "detail::toVariant(" << extra << ")";
+        if (!extra.empty())
+            defs << (params.empty() ? "" : ", ") << "detail::toVariant(" << extra << ")";
         defs << "};\n";
     }
-    void writeReadBack(const std::vector<ParamInfo>& params, const std::vector<std::string>& names) {
+    void writeReadBack(const std::vector<ParamInfo>& params,
+                       const std::vector<std::string>& names) {
         for (std::size_t i = 0; i < params.size(); ++i)
             if (params[i].type.byRef)
                 defs << "    " << names[i] << " = detail::fromVariant<"
@@ -147,7 +167,8 @@ struct Writer {
         std::set<std::string> seen;
         for (std::size_t i = 0; i < params.size(); ++i) {
             std::string n = safeParam(params[i].name, i);
-            while (!seen.insert(n).second) n += '_';
+            while (!seen.insert(n).second)
+                n += '_';
             names.push_back(n);
         }
         return names;
@@ -162,15 +183,25 @@ struct Writer {
         return s;
     }
 
+    // A member's name as a C++ word: "_Caption" (a hidden default member) becomes
+    // "DefaultCaption", since a leading underscore and a capital make a reserved name.
+    static std::string wordOf(const MemberInfo& m) {
+        const std::string& name = m.typeLibraryName();
+        const std::size_t start = name.find_first_not_of('_');
+        if (start == 0 || start == std::string::npos) return name;
+        return "Default" + upperFirst(name.substr(start));
+    }
+
     void writeMember(const ClassModel& c, const MemberInfo& m, Names& names) {
+        const std::string word = wordOf(m);
         const std::string type = valueType(m.type, &c, m.dispid);
         const std::vector<std::string> pnames = paramNames(m.params);
         const std::string params = signature(m.params, pnames);
         const std::string id = std::to_string(m.dispid);
-        const std::string help =
-            comment(m.hidden ? (m.help.empty() ? "(hidden)" : m.help + " (hidden)") : m.help, "    ");
+        const std::string help = comment(
+            m.hidden ? (m.help.empty() ? "(hidden)" : m.help + " (hidden)") : m.help, "    ");
         if (m.isMethod()) {
-            const std::string name = names.take(lowerCamel(m.typeLibraryName()), m.typeLibraryName());
+            const std::string name = names.take(lowerCamel(word), word);
             decl << help << "    " << type << " " << name << "(" << params << ");\n";
             defs << "inline " << type << " " << c.name << "::" << name << "(" << params << ") {\n";
             writeArguments(m.params, pnames, "");
@@ -182,7 +213,7 @@ struct Writer {
             return;
         }
         if (m.readable()) {
-            const std::string name = names.take(lowerCamel(m.typeLibraryName()), m.typeLibraryName());
+            const std::string name = names.take(lowerCamel(word), word);
             decl << help << "    " << type << " " << name << "(" << params << ") const;\n";
             defs << "inline " << type << " " << c.name << "::" << name << "(" << params
                  << ") const {\n";
@@ -193,8 +224,7 @@ struct Writer {
             defs << resultOf(type, "result") << "}\n";
         }
         if (m.writable()) {
-            const std::string name =
-                names.take("set" + upperFirst(m.typeLibraryName()), "Set" + m.typeLibraryName());
+            const std::string name = names.take("set" + upperFirst(word), "Set" + word);
             std::string valueName = "value";
             for (const std::string& p : pnames)
                 if (p == valueName) valueName = "newValue";
@@ -202,7 +232,8 @@ struct Writer {
                 (isObject(m.type) ? std::string("const Object&")
                  : (type == "Variant" || type == "std::string" || type == "SafeArray")
                      ? "const " + type + "&"
-                     : type) + " " + valueName;
+                     : type) +
+                " " + valueName;
             const std::string all = params.empty() ? valueParam : params + ", " + valueParam;
             if (!m.readable()) decl << help;
             decl << "    void " << name << "(" << all << ");\n";
@@ -237,8 +268,8 @@ struct Writer {
             if (e.params[i].type.byRef)
                 defs << "        detail::InOut<" << v << "> a" << i << "(args[" << i << "]);\n";
             else
-                defs << "        " << v << " a" << i << " = detail::argumentAs<" << v << ">(args[" << i
-                     << "]);\n";
+                defs << "        " << v << " a" << i << " = detail::argumentAs<" << v << ">(args["
+                     << i << "]);\n";
         }
         defs << "        handler(";
         for (std::size_t i = 0; i < e.params.size(); ++i)
@@ -273,14 +304,17 @@ struct Writer {
             decl << "class " << c.name << " : public Object {\npublic:\n"
                  << "    " << c.name << "() = default;\n"
                  << "    explicit " << c.name
-                 << "(automation::Ref<automation::Dispatch> object) : Object(std::move(object)) {}\n\n";
+                 << "(automation::Ref<automation::Dispatch> object) : Object(std::move(object)) "
+                    "{}\n\n";
         }
         defs << "// " << c.name << "\n\n";
-        for (const MemberInfo& m : c.dispatch->members()) writeMember(c, m, names);
+        for (const MemberInfo& m : c.dispatch->members())
+            writeMember(c, m, names);
         if (c.events) {
             decl << "\n    // Events: each call connects one handler and returns its cookie for "
                     "disconnect().\n";
-            for (const EventInfo& e : c.events->events()) writeEvent(c, e, names);
+            for (const EventInfo& e : c.events->events())
+                writeEvent(c, e, names);
         }
         decl << "};\n\n";
     }
@@ -290,13 +324,15 @@ struct Writer {
 
 std::string cppWrappers(const TypeModel& model) {
     Writer w{model, {}, {}};
-    for (const ClassModel* c : model.all()) w.writeClass(*c);
+    for (const ClassModel* c : model.all())
+        w.writeClass(*c);
 
     std::ostringstream out;
     out << "#pragma once\n"
            "// Typed wrappers of every Korvex control and sub-object, generated from the type "
            "library\n"
-           "// " << TypeLibrary::kName << " " << TypeLibrary::kMajorVersion << "."
+           "// "
+        << TypeLibrary::kName << " " << TypeLibrary::kMajorVersion << "."
         << TypeLibrary::kMinorVersion
         << " by korvex-typegen. Do not edit: change the member tables and rebuild.\n"
            "//\n"
@@ -312,7 +348,8 @@ std::string cppWrappers(const TypeModel& model) {
             out << "    " << k.name << " = " << k.value << ",\n";
         out << "};\n\n";
     }
-    for (const ClassModel* c : model.all()) out << "class " << c->name << ";\n";
+    for (const ClassModel* c : model.all())
+        out << "class " << c->name << ";\n";
     out << "\n" << w.decl.str() << w.defs.str() << "} // namespace korvex\n";
     return out.str();
 }

@@ -16,9 +16,11 @@
 
 int main(int argc, char** argv) {
     using namespace korvex::typegen;
-    std::map<std::string, std::string> options = {
-        {"--cpp", ""}, {"--python", ""}, {"--python-template", ""}, {"--reference", ""},
-        {"--gallery", ""}};
+    std::map<std::string, std::string> options = {{"--cpp", ""},
+                                                  {"--python", ""},
+                                                  {"--python-template", ""},
+                                                  {"--reference", ""},
+                                                  {"--gallery", ""}};
     for (int i = 1; i < argc; i += 2) {
         auto option = options.find(argv[i]);
         if (option == options.end() || i + 1 >= argc) {

@@ -44,7 +44,8 @@ void plot(Dispatch& chart, short index, const std::vector<float>& y, bool withX)
     const std::int32_t n = static_cast<std::int32_t>(y.size());
     if (withX) {
         std::vector<float> x(y.size());
-        for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(10.0 * i / (x.size() - 1));
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<float>(10.0 * i / (x.size() - 1));
         chart.call("UpdatePlot", index, n, SafeArray::ofFloats(x), SafeArray::ofFloats(y));
     } else {
         chart.call("UpdatePlot", index, n, SafeArray::ofFloats(y));
@@ -113,7 +114,9 @@ const std::map<std::string, std::vector<State>>& pictureStates() {
            {{"Plot(0).Visible", "True"}},
            [](Dispatch& s) { plot(s, 0, wave(100, 2, 8), false); }},
           {"two traces",
-           {{"Plot(0).Visible", "True"}, {"Plot(1).Visible", "True"}, {"Plot(1).Color", "16711680"}},
+           {{"Plot(0).Visible", "True"},
+            {"Plot(1).Visible", "True"},
+            {"Plot(1).Color", "16711680"}},
            [](Dispatch& s) {
                plot(s, 0, wave(100, 2, 8), false);
                plot(s, 1, wave(100, 1, 5, 1), false);
@@ -141,28 +144,38 @@ std::string slug(const std::string& text) {
         else if (!out.empty() && out.back() != '-')
             out += '-';
     }
-    while (!out.empty() && out.back() == '-') out.pop_back();
+    while (!out.empty() && out.back() == '-')
+        out.pop_back();
     return out;
 }
 
 std::string cell(const std::string& text) {
     std::string out;
     for (char ch : text) {
-        if (ch == '|') out += "\\|";
-        else if (ch == '\n') out += "<br>";
-        else if (ch == '<') out += "&lt;";
-        else if (ch == '>') out += "&gt;";
-        else if (ch != '\r') out += ch;
+        if (ch == '|')
+            out += "\\|";
+        else if (ch == '\n')
+            out += "<br>";
+        else if (ch == '<')
+            out += "&lt;";
+        else if (ch == '>')
+            out += "&gt;";
+        else if (ch != '\r')
+            out += ch;
     }
     return out;
 }
 
 std::string kindText(const MemberInfo& m) {
     switch (m.kind) {
-    case MemberKind::Property: return "property";
-    case MemberKind::PropertyGet: return "read-only property";
-    case MemberKind::PropertyPut: return "write-only property";
-    case MemberKind::Method: return "method";
+    case MemberKind::Property:
+        return "property";
+    case MemberKind::PropertyGet:
+        return "read-only property";
+    case MemberKind::PropertyPut:
+        return "write-only property";
+    case MemberKind::Method:
+        return "method";
     }
     return "";
 }
@@ -194,8 +207,10 @@ struct Picture {
 std::vector<Picture> renderPictures(const ClassModel& c, const std::string& directory) {
     std::vector<State> list;
     auto it = pictureStates().find(c.name);
-    if (it != pictureStates().end()) list = it->second;
-    else list = {{"default", {}, {}}, {"design mode", {}, {}}};
+    if (it != pictureStates().end())
+        list = it->second;
+    else
+        list = {{"default", {}, {}}, {"design mode", {}, {}}};
     std::vector<Picture> pictures;
     for (const State& state : list) {
         host::HeadlessContainer container;
@@ -224,16 +239,17 @@ void writeMembers(std::ostringstream& out, const ClassModel& c) {
     out << "## Members\n\n| DISPID | Name | Kind | Type | Parameters | Help |\n"
            "|---:|---|---|---|---|---|\n";
     for (const MemberInfo& m : c.dispatch->members())
-        out << "| " << m.dispid << " | `" << m.typeLibraryName() << "`" << (m.hidden ? " (hidden)" : "")
-            << " | " << kindText(m) << (m.bindable ? ", bindable" : "") << " | "
-            << typeText(m.type, c, m.dispid) << " | " << cell(paramList(m.params)) << " | "
-            << cell(m.help) << " |\n";
+        out << "| " << m.dispid << " | `" << m.typeLibraryName() << "`"
+            << (m.hidden ? " (hidden)" : "") << " | " << kindText(m)
+            << (m.bindable ? ", bindable" : "") << " | " << typeText(m.type, c, m.dispid) << " | "
+            << cell(paramList(m.params)) << " | " << cell(m.help) << " |\n";
     out << "\n";
 }
 
 void writeEvents(std::ostringstream& out, const ClassModel& c) {
     if (!c.events) return;
-    out << "## Events (`" << c.events->name() << "`)\n\n| DISPID | Event | Parameters | Help |\n"
+    out << "## Events (`" << c.events->name()
+        << "`)\n\n| DISPID | Event | Parameters | Help |\n"
            "|---:|---|---|---|\n";
     for (const EventInfo& e : c.events->events())
         out << "| " << e.dispid << " | `" << e.name << "` | " << cell(paramList(e.params)) << " | "
@@ -270,13 +286,15 @@ void writeReferencePages(const TypeModel& model, const std::string& directory,
     index << "\n## Sub-objects\n\n| Class | Interface | Reached through |\n|---|---|---|\n";
     for (const ClassModel& c : model.subObjects) {
         std::string from;
-        for (const std::string& f : c.reachedFrom) from += (from.empty() ? "" : ", ") + f;
+        for (const std::string& f : c.reachedFrom)
+            from += (from.empty() ? "" : ", ") + f;
         index << "| [" << c.name << "](" << c.name << ".md) | `" << c.dispatch->name() << "` | "
               << from << " |\n";
     }
     index << "\n## Enumerations\n\n";
     for (const auto& [name, e] : model.library->enumerations()) {
-        index << "### " << name << "\n\n" << cell(e.help) << "\n\n| Constant | Value | |\n|---|---:|---|\n";
+        index << "### " << name << "\n\n"
+              << cell(e.help) << "\n\n| Constant | Value | |\n|---|---:|---|\n";
         for (const EnumConstant& k : e.constants)
             index << "| `" << k.name << "` | " << k.value << " | " << cell(k.help) << " |\n";
         index << "\n";
@@ -319,11 +337,14 @@ void writeReferencePages(const TypeModel& model, const std::string& directory,
                         << " \"" << cell(p.caption) << "\") ";
             gallery << "\n\n";
             page << "| ";
-            for (const Picture& p : pictures) page << cell(p.caption) << " | ";
+            for (const Picture& p : pictures)
+                page << cell(p.caption) << " | ";
             page << "\n|";
-            for (std::size_t i = 0; i < pictures.size(); ++i) page << "---|";
+            for (std::size_t i = 0; i < pictures.size(); ++i)
+                page << "---|";
             page << "\n| ";
-            for (const Picture& p : pictures) page << "![" << cell(p.caption) << "](" << p.file << ") | ";
+            for (const Picture& p : pictures)
+                page << "![" << cell(p.caption) << "](" << p.file << ") | ";
             page << "\n\n";
         }
         writeUsage(page, *c);

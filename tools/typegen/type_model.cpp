@@ -101,8 +101,10 @@ const ClassModel* TypeModel::find(const std::string& name) const {
 
 std::vector<const ClassModel*> TypeModel::all() const {
     std::vector<const ClassModel*> list;
-    for (const ClassModel& c : controls) list.push_back(&c);
-    for (const ClassModel& c : subObjects) list.push_back(&c);
+    for (const ClassModel& c : controls)
+        list.push_back(&c);
+    for (const ClassModel& c : subObjects)
+        list.push_back(&c);
     return list;
 }
 
@@ -120,8 +122,7 @@ TypeModel buildTypeModel() {
         control->resetState();
         const CoclassInfo* coclass =
             coclassOfInterface(*model.library, control->interfaceInfo().name());
-        if (!coclass)
-            throw std::runtime_error("no class in the type library for " + info->progId);
+        if (!coclass) throw std::runtime_error("no class in the type library for " + info->progId);
         ClassModel c;
         c.name = wrapperName(coclass->name);
         c.coclass = coclass->name;
@@ -150,7 +151,8 @@ TypeModel buildTypeModel() {
         subObjects.emplace(c.name, std::move(c));
     }
     Prober prober(*model.library, subObjects);
-    for (std::size_t i = 0; i < made.size(); ++i) prober.probe(*made[i], model.controls[i]);
+    for (std::size_t i = 0; i < made.size(); ++i)
+        prober.probe(*made[i], model.controls[i]);
     for (auto& [name, c] : subObjects) {
         std::sort(c.reachedFrom.begin(), c.reachedFrom.end());
         model.subObjects.push_back(std::move(c));
@@ -161,7 +163,8 @@ TypeModel buildTypeModel() {
 std::string lowerCamel(const std::string& name) {
     std::string out = name;
     std::size_t upper = 0;
-    while (upper < out.size() && std::isupper(static_cast<unsigned char>(out[upper]))) ++upper;
+    while (upper < out.size() && std::isupper(static_cast<unsigned char>(out[upper])))
+        ++upper;
     // "DVMValue": the last capital of a run starts the next word.
     std::size_t lower = upper;
     if (upper > 1 && upper < out.size() && std::islower(static_cast<unsigned char>(out[upper])))

@@ -25,7 +25,8 @@ void writeFileIfChanged(const std::string& path, const std::string& content) {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
         out << content;
-        if (!out.flush()) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+        if (!out.flush())
+            throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
     }
     std::filesystem::rename(temporary, target);
 }

@@ -82,3 +82,10 @@ def test_save_reports_why_a_file_cannot_be_written(led, tmp_path):
             led.save(locked / "led.png")
     led.save(tmp_path / "led.png")  # a path object
     assert (tmp_path / "led.png").read_bytes().startswith(b"\x89PNG")
+
+
+def test_analysis_stub_names_every_function_and_constant():
+    stub = (Path(korvex.__file__).parent / "analysis.pyi").read_text()
+    for name in korvex.analysis.__all__:
+        value = getattr(korvex.analysis, name)
+        assert ("def %s(" % name if callable(value) else "%s: int" % name) in stub, name
