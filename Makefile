@@ -55,9 +55,10 @@ test: test-release test-asan test-clang
 bench: build
 	@for b in $(BUILD)/bench/korvex_bench_*; do echo "== $$b"; $$b; done
 
-# Each fuzz target for FUZZ_SECONDS from its seed corpus; findings go to $(CLANG_BUILD)/fuzz-runs/.
-fuzz: build-clang
-	scripts/run-fuzz $(CLANG_BUILD) $(FUZZ_SECONDS)
+# Each fuzz target for FUZZ_SECONDS from its seed corpus; new inputs and crashes stay in
+# $(CLANG_BUILD)/fuzz/.
+fuzz: deps
+	JOBS=$(JOBS) fuzz/run $(CLANG_BUILD) $(FUZZ_SECONDS)
 
 # Minutes of the demo panel's controls and chart updates; prints RSS at start and end.
 soak: build
