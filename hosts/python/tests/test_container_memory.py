@@ -2,7 +2,14 @@
 
 import os
 
+import pytest
+
 import korvex
+
+# AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing there.
+under_sanitizer = pytest.mark.skipif(
+    "libasan" in os.environ.get("LD_PRELOAD", ""), reason="freed memory is quarantined"
+)
 
 
 def resident_kib():
@@ -11,6 +18,7 @@ def resident_kib():
     return pages * os.sysconf("SC_PAGE_SIZE") // 1024
 
 
+@under_sanitizer
 def test_create_remove_cycles_keep_resident_memory_flat():
     with korvex.Container(user_mode=True) as container:
 

@@ -45,8 +45,8 @@ template <class Vtbl, class Object> struct Block {
 class BlockIndex {
 public:
     static BlockIndex& instance() {
-        static BlockIndex* index = new BlockIndex; // outlives every static that releases blocks
-        return *index;
+        static BlockIndex index; // only C callers hold blocks, so no static outlives it in use
+        return index;
     }
 
     // The block of `object` with a new reference, or one made by `make`.
