@@ -6,6 +6,7 @@
 #include "data_arguments.h"
 
 #include "core/gfx/png.h"
+#include "pages/control_pages.h"
 
 #include <CLI/CLI.hpp>
 
@@ -29,6 +30,7 @@ struct RenderOptions {
     std::string stream;
     std::string saveBag;
     std::string saveStream;
+    std::optional<int> page;
 };
 
 std::optional<gfx::Size> parseSize(const std::string& text) {
@@ -59,6 +61,18 @@ template <class Parse> CLI::Validator syntaxCheck(Parse parse) {
         "");
 }
 
+// The control's property frame with that page shown.
+gfx::Bitmap propertyPagePicture(ControlSession& session, std::size_t page) {
+    std::optional<gfx::Bitmap> picture = pages::renderControlPage(session.control(), page);
+    if (!picture) {
+        const std::size_t count = session.control().propertyPages().size();
+        throw CommandError{"--page " + std::to_string(page) + ": the control has " +
+                           std::to_string(count) + " property page" + (count == 1 ? "" : "s") +
+                           (count == 0 ? "" : " (0 to " + std::to_string(count - 1) + ")")};
+    }
+    return std::move(*picture);
+}
+
 void render(const RenderOptions& options) {
     ControlSession session(options.progId, options.design);
     if (!options.bag.empty()) session.loadBag(readInputFile(options.bag), options.bag);
@@ -75,7 +89,9 @@ void render(const RenderOptions& options) {
     if (!options.output.empty()) {
         const gfx::Size size = options.size.empty() ? gfx::Size{} : *parseSize(options.size);
         const gfx::Bitmap picture =
-            options.window ? session.renderInWindow(size) : session.render(size);
+            options.page     ? propertyPagePicture(session, static_cast<std::size_t>(*options.page))
+            : options.window ? session.renderInWindow(size)
+                             : session.render(size);
         const std::vector<std::uint8_t> png = gfx::encodePng(picture);
         if (png.empty()) throw CommandError{"cannot encode the picture"};
         writeOutputFile(options.output, png);
@@ -98,7 +114,8 @@ void addRenderCommand(CLI::App& app, int& status) {
         "  korvex render KORVEX.GraphCtrl.1 --plot 0=curve.csv -o graph.png\n"
         "  korvex render KORVEX.GraphCtrl.1 --data 'UpdatePlot(0,100,@t.npy,@y.npy)' "
         "--data 'DrawPlots()' -o graph.png\n"
-        "  korvex render KORVEX.KnobCtrl --bag knob.json -o knob.png");
+        "  korvex render KORVEX.KnobCtrl --bag knob.json -o knob.png\n"
+        "  korvex render KORVEX.SliderCtrl --page 3 -o slider-ticks.png");
     command->add_option("progid", options->progId, "Class to create, e.g. KORVEX.LedCtrl")
         ->required();
     command->add_option("-o,--output", options->output, "Picture to write (PNG)")
@@ -111,8 +128,16 @@ void addRenderCommand(CLI::App& app, int& status) {
             },
             ""));
     command->add_flag("--design", options->design, "Design mode (the container's user mode off)");
-    command->add_flag("--window", options->window,
-                      "Draw the control in a window, with the frame its border style gives");
+    CLI::Option* window =
+        command->add_flag("--window", options->window,
+                          "Draw the control in a window, with the frame its border style gives");
+    command
+        ->add_option("--page", options->page,
+                     "Draw the control's property frame with page N shown (0 = the first tab) "
+                     "instead of the control")
+        ->type_name("N")
+        ->check(CLI::Range(0, 99))
+        ->excludes(window);
     command
         ->add_option("--set", options->settings,
                      "Write a property by its dotted name, the value as text (repeatable)")
