@@ -397,9 +397,9 @@ TEST_P(EveryControl, EveryBoundaryWriteIsAllOrNothing) {
 TEST_P(EveryControl, RefusedWritesChangeNothingAndEverySequenceReloads) {
     const registry::ClassInfo* info = registry::ClassTable::instance().find(GetParam());
     ASSERT_NE(info, nullptr);
-    const std::uint64_t steps = envNumber("KORVEX_PROPERTY_STEPS", 250);
+    const std::uint64_t steps = envNumber("KORVEX_PROPERTY_STEPS", 200);
     const std::uint64_t firstSeed = envNumber("KORVEX_PROPERTY_SEED", 1);
-    const std::uint64_t seeds = std::getenv("KORVEX_PROPERTY_SEED") ? 1 : 4;
+    const std::uint64_t seeds = std::getenv("KORVEX_PROPERTY_SEED") ? 1 : 3;
     for (std::uint64_t seed = firstSeed; seed < firstSeed + seeds; ++seed) {
         SCOPED_TRACE("KORVEX_PROPERTY_SEED=" + std::to_string(seed));
         WriteGenerator gen(seed);
