@@ -6,6 +6,8 @@
 #include <exception>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace korvex::cli {
 namespace {
 
@@ -38,12 +40,24 @@ int runCommand(std::string_view command, const std::function<void()>& work) {
 }
 
 void writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    struct stat before {};
+    const bool existed = ::stat(path.c_str(), &before) == 0;
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) failWith("cannot write", path, errno);
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        failWith("cannot write", path, errno);
-    std::FILE* raw = file.release();
-    if (std::fclose(raw) != 0) failWith("cannot write", path, errno);
+    // A file this call created and could not write whole (a full disk) is not left behind; an
+    // existing file, a device or a pipe is never removed.
+    auto fail = [&](int error) {
+        struct stat after {};
+        if (!existed && ::stat(path.c_str(), &after) == 0 && S_ISREG(after.st_mode))
+            std::remove(path.c_str());
+        failWith("cannot write", path, error);
+    };
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        const int error = errno;
+        file.reset();
+        fail(error);
+    }
+    if (std::fclose(file.release()) != 0) fail(errno);
 }
 
 void writeOutputFile(const std::string& path, std::string_view text) {

@@ -4,6 +4,7 @@ arrays drawn on a Graph. KORVEX_CLI names the program."""
 import os
 import pathlib
 import re
+import stat
 import subprocess
 import sys
 
@@ -80,12 +81,17 @@ def test_exit_status_and_message(tmp_path, args, status, message):
 
 
 @pytest.mark.parametrize("target, reason", [("no/such/folder/x.png", "No such file or directory"),
-                                            (".", "Is a directory")])
+                                            (".", "Is a directory"),
+                                            ("/dev/full", "No space left on device")])
 def test_unwritable_output_names_the_path_and_the_reason(tmp_path, target, reason):
+    if target.startswith("/dev/") and not os.path.exists(target):
+        pytest.skip(f"no {target}")
     result = subprocess.run([KORVEX, "render", "KORVEX.LedCtrl", "-o", target], text=True,
                             capture_output=True, cwd=tmp_path, timeout=120)
     assert result.returncode == 1
     assert f"korvex render: cannot write {target}: {reason}" in result.stderr
+    if target.startswith("/dev/"):  # a failed write never removes what was there
+        assert stat.S_ISCHR(os.stat(target).st_mode)
 
 
 def test_classes_lists_every_creatable_class_and_each_renders(tmp_path):
