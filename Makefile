@@ -40,6 +40,7 @@ build-clang: deps
 
 demo: build
 	$(BUILD)/bin/korvex demo -o demo.png
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -x $(BUILD)/bin/korvex-view ]; then $(BUILD)/bin/korvex-view; fi
 
 test-release: build
 	cd $(BUILD) && $(CTEST)

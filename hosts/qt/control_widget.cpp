@@ -80,6 +80,10 @@ ControlWidget* ControlWidget::fromBag(const QString& progId, const QString& json
 }
 
 void ControlWidget::start(const QByteArray* stream, const QString* bag) {
+    if (progId_.isEmpty()) { // adopt() gives the control
+        fail(tr("no ProgID"));
+        return;
+    }
     container_ = std::make_shared<QtContainer>();
     container_->setWidget(this);
     container_->setDisplayName(progId_.section('.', 1, 1).toStdString() + "1");
@@ -96,6 +100,24 @@ void ControlWidget::start(const QByteArray* stream, const QString* bag) {
         fail(QString::fromUtf8(e.what()));
         return;
     }
+    connectSession();
+}
+
+ControlWidget* ControlWidget::adopt(control::ControlBase& control, const QString& progId,
+                                    std::shared_ptr<QtContainer> container, QWidget* parent) {
+    auto* widget = new ControlWidget(parent, QString(), nullptr, nullptr);
+    widget->progId_ = progId;
+    widget->error_.clear();
+    widget->container_ = std::move(container);
+    widget->container_->setWidget(widget);
+    widget->session_ =
+        std::make_shared<HostedControl>(Ref<control::ControlBase>(&control), progId.toStdString(),
+                                        widget->container_);
+    widget->connectSession();
+    return widget;
+}
+
+void ControlWidget::connectSession() {
     session_->setEventHandler([this](const std::string& name, std::span<Variant> args) {
         QVariantList values;
         for (const Variant& a : args)

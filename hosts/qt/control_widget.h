@@ -46,6 +46,9 @@ public:
     // A control loaded from its stored property bag (the JSON a host keeps in its document).
     static ControlWidget* fromBag(const QString& progId, const QString& json,
                                   QWidget* parent = nullptr);
+    // A control that exists already (a panel's), whose site belongs to `container`.
+    static ControlWidget* adopt(control::ControlBase& control, const QString& progId,
+                                std::shared_ptr<QtContainer> container, QWidget* parent = nullptr);
     ~ControlWidget() override;
 
     bool isValid() const { return session_ != nullptr; }
@@ -104,6 +107,8 @@ private:
     ControlWidget(QWidget* parent, const QString& progId, const QByteArray* stream,
                   const QString* bag);
     void start(const QByteArray* stream, const QString* bag);
+    // The widget's side of a session: event, help and repaint hooks, its first size.
+    void connectSession();
     // Posted messages, painting, then what the desktop shows, its cursor, focus and
     // visibility, mirrored on the widget. Safe to call at any time.
     void present();

@@ -41,8 +41,19 @@ HostedControl::HostedControl(std::string_view progId, const StoredData& stored,
         control_->setSite(nullptr);
         throw;
     }
-    container_->setDesktop(&desktop_);
+    attach();
+}
 
+HostedControl::HostedControl(Ref<control::ControlBase> control, std::string_view progId,
+                             std::shared_ptr<QtContainer> container)
+    : progId_(progId), desktop_({0, 0}), container_(std::move(container)),
+      control_(std::move(control)) {
+    site_ = control_->site().shared_from_this();
+    attach();
+}
+
+void HostedControl::attach() {
+    container_->setDesktop(&desktop_);
     initialExtent_ = control_->extent();
     const gfx::Size size{std::max(1, initialExtent_.cx), std::max(1, initialExtent_.cy)};
     desktop_.resize(size);

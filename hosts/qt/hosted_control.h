@@ -41,6 +41,9 @@ public:
     // stored data.
     HostedControl(std::string_view progId, const StoredData& stored,
                   std::shared_ptr<QtContainer> container);
+    // A control that exists already (a panel's), whose site belongs to `container`.
+    HostedControl(automation::Ref<control::ControlBase> control, std::string_view progId,
+                  std::shared_ptr<QtContainer> container);
     ~HostedControl(); // the window goes, the site is cut, the sinks are disconnected
     HostedControl(const HostedControl&) = delete;
     HostedControl& operator=(const HostedControl&) = delete;
@@ -74,6 +77,9 @@ public:
     gfx::Bitmap composite() const { return desktop_.composite(); }
 
 private:
+    // The window on the desktop, the container's answers and the event sink.
+    void attach();
+
     std::string progId_;
     window::Desktop desktop_;
     std::shared_ptr<QtContainer> container_;
