@@ -54,14 +54,14 @@ std::string pyType(const TypeDesc& t, const ClassModel* owner, DispId id, bool a
     case BaseType::Bool:
         return "bool";
     case BaseType::OleColor:
-        return argument ? "Color" : "int";
+        return argument ? "_Color" : "int";
     case BaseType::SafeArray:
         return "npt.NDArray[Any]";
     case BaseType::Font:
     case BaseType::Dispatch:
         if (owner) {
             auto it = owner->objectClass.find(id);
-            if (it != owner->objectClass.end()) return it->second;
+            if (it != owner->objectClass.end()) return "_" + it->second;
         }
         return "Dispatch | None";
     }
@@ -172,6 +172,10 @@ void writePythonStubs(const TypeModel& model, const std::string& templatePath,
                "# isinstance(obj, korvex.Knob) tells a control or sub-object by its interface.\n\n";
     for (const ClassModel* c : model.all())
         writeClass(classes, *c);
+    // Members are annotated through these names, since a member may be called like the class
+    // it returns (Label.Font -> Font), which would hide the class inside the class body.
+    for (const ClassModel* c : model.all())
+        classes << "_" << c->name << ": TypeAlias = " << c->name << "\n";
     replaceMarker(stub, "# @classes@", classes.str());
     writeFileIfChanged(directory + "/__init__.pyi", stub);
 

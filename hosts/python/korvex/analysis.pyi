@@ -1,13 +1,13 @@
 # Type stubs of korvex.analysis: the analysis functions on numpy arrays. Functions that work
 # in place take a writable C-contiguous float32 array (complex64 too for qmComplexFFT); the
 # transforms need a power-of-two length and raise ValueError for another.
-from typing import Any
+from typing import Any, TypeAlias
 
 import numpy as np
 import numpy.typing as npt
 
-Floats = npt.NDArray[np.float32]
-ArrayLike = npt.ArrayLike
+Floats: TypeAlias = npt.NDArray[np.float32]
+ArrayLike: TypeAlias = npt.ArrayLike
 
 COMPLEX_ADD: int
 COMPLEX_SUBTRACT: int

@@ -19,7 +19,7 @@ CHECK = textwrap.dedent("""
     for name in ("__init__.pyi", "py.typed", "_interfaces.py"):
         assert os.path.exists(os.path.join(package, name)), name
     stub = open(os.path.join(package, "__init__.pyi"), encoding="utf-8").read()
-    assert "class Knob(Control):" in stub and "def CircularScale(self) -> CircularScale:" in stub
+    assert "class Knob(Control):" in stub and "def CircularScale(self) -> _CircularScale:" in stub
     with korvex.Container() as c:
         knob = c.create("KORVEX.KnobCtrl")
         knob.Pointer.Value = 4

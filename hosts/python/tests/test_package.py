@@ -33,8 +33,9 @@ def test_stubs_describe_every_class_with_typed_object_members():
     for c in korvex.classes():
         assert 'prog_id: Literal["%s"]' % c["prog_id"] in stub
     assert "class Knob(Control):" in stub and "class Label(Dispatch):" in stub
-    assert "def CircularScale(self) -> CircularScale:" in stub
-    assert "def Plot(self, sPlotIndex: int) -> Plot:" in stub
+    assert "def CircularScale(self) -> _CircularScale:" in stub
+    assert "def Plot(self, sPlotIndex: int) -> _Plot:" in stub
+    assert "def Color(self, value: _Color) -> None:" in stub
     assert '"""Copies a set of x-y values into a specified CPlot object.' in stub
     compile(stub, "__init__.pyi", "exec")  # valid Python syntax
 
