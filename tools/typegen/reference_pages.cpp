@@ -209,12 +209,11 @@ std::vector<Picture> renderPictures(const ClassModel& c, const std::string& dire
     auto it = pictureStates().find(c.name);
     if (it != pictureStates().end())
         list = it->second;
-    else
-        list = {{"default", {}, {}}, {"design mode", {}, {}}};
+    else // a signal block: the same small picture whatever its state
+        list = {{"picture", {}, {}}};
     std::vector<Picture> pictures;
     for (const State& state : list) {
         host::HeadlessContainer container;
-        container.setUserMode(state.caption != "design mode");
         Ref<control::ControlBase> control = registry::ClassTable::instance().create(c.progId);
         std::shared_ptr<host::Site> site = container.createSite(c.name + "1");
         control->setSite(site);
