@@ -142,8 +142,27 @@ RegionKind Surface::selectClipRegion(const Region* region) {
 }
 
 RegionKind Surface::excludeClipRect(const Rect& rect) {
-    const Region current = effectiveClip();
-    state_.clip = current.subtract(Region::rect(rect.intersect(localBounds())));
+    const Rect bounds = localBounds();
+    const Rect cut = rect.intersect(bounds);
+    if (!state_.clipIsRect) {
+        state_.clip = effectiveClip().subtract(Region::rect(cut));
+        return clipChanged();
+    }
+    // A rectangle less a rectangle, row by row.
+    const Rect box = state_.clipRect.intersect(bounds);
+    SpanList spans;
+    spans.reserve(static_cast<std::size_t>(std::max(box.height(), 0)) * 2);
+    for (int y = box.top; y < box.bottom; ++y) {
+        if (cut.empty() || y < cut.top || y >= cut.bottom) {
+            spans.push_back({y, box.left, box.right});
+            continue;
+        }
+        if (box.left < std::min(box.right, cut.left))
+            spans.push_back({y, box.left, std::min(box.right, cut.left)});
+        if (std::max(box.left, cut.right) < box.right)
+            spans.push_back({y, std::max(box.left, cut.right), box.right});
+    }
+    state_.clip = Region::fromNormalisedSpans(std::move(spans));
     return clipChanged();
 }
 

@@ -102,10 +102,20 @@ bool Surface::fillRect(const Rect& rect, const Brush& brush) {
                    colour);
         return true;
     }
-    for (int y = r.top; y < r.bottom; ++y)
-        forEachClippedRun(y, r.left, r.right, clip, [&](int l, int rr) {
-            fillPixels(pixelAt(l, y), static_cast<std::size_t>(rr - l), colour);
-        });
+    if (state_.clipIsRect) {
+        const Rect box = r.intersect(state_.clipRect);
+        for (int y = box.top; y < box.bottom; ++y)
+            fillPixels(pixelAt(box.left, y), static_cast<std::size_t>(box.width()), colour);
+        return true;
+    }
+    // The clip's spans of those rows, in one pass.
+    const SpanList& spans = clip->spans();
+    auto it = std::lower_bound(spans.begin(), spans.end(), r.top,
+                               [](const Span& s, int y) { return s.y < y; });
+    for (; it != spans.end() && it->y < r.bottom; ++it) {
+        const int l = std::max(r.left, it->x0), rr = std::min(r.right, it->x1);
+        if (l < rr) fillPixels(pixelAt(l, it->y), static_cast<std::size_t>(rr - l), colour);
+    }
     return true;
 }
 
