@@ -88,8 +88,8 @@ public:
     std::string someText() {
         static const char* texts[] = {"",     "V",        "Label", "@1#one@3#three", "#@",
                                       "1.5",  "\xc3\xa9t\xc3\xa9", "x\ny",
-                                      "a very long text that goes on for more than thirty-one "
-                                      "characters"};
+                                      ("a very long text that goes on for more than "
+                                       "thirty-one characters")};
         return texts[below(std::size(texts))];
     }
     // Custom tick labels are stored as "@index#text": texts holding "@" or "#" do not survive a
