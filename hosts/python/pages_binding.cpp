@@ -59,19 +59,32 @@ struct FieldView {
 
 const char* kindName(FieldKind kind) {
     switch (kind) {
-    case FieldKind::Static: return "static";
-    case FieldKind::Group: return "group";
-    case FieldKind::Edit: return "edit";
-    case FieldKind::Check: return "check";
-    case FieldKind::DropList: return "drop_list";
-    case FieldKind::DropEdit: return "drop_edit";
-    case FieldKind::ListBox: return "list_box";
-    case FieldKind::Button: return "button";
-    case FieldKind::ColorButton: return "color_button";
-    case FieldKind::FontButton: return "font_button";
-    case FieldKind::LineStyleList: return "line_style_list";
-    case FieldKind::Spin: return "spin";
-    case FieldKind::ListView: return "list_view";
+    case FieldKind::Static:
+        return "static";
+    case FieldKind::Group:
+        return "group";
+    case FieldKind::Edit:
+        return "edit";
+    case FieldKind::Check:
+        return "check";
+    case FieldKind::DropList:
+        return "drop_list";
+    case FieldKind::DropEdit:
+        return "drop_edit";
+    case FieldKind::ListBox:
+        return "list_box";
+    case FieldKind::Button:
+        return "button";
+    case FieldKind::ColorButton:
+        return "color_button";
+    case FieldKind::FontButton:
+        return "font_button";
+    case FieldKind::LineStyleList:
+        return "line_style_list";
+    case FieldKind::Spin:
+        return "spin";
+    case FieldKind::ListView:
+        return "list_view";
     }
     return "static";
 }
@@ -82,8 +95,8 @@ std::vector<FieldView> fieldViews(const PropertyPage& page) {
     for (const PageField& f : page.fields()) {
         FieldView v{f, std::string(resources::dialogItemName(f.id)), {}};
         if (f.kind != FieldKind::Static && previousStatic != nullptr) v.label = *previousStatic;
-        previousStatic = f.kind == FieldKind::Static && f.id == resources::kStaticId ? &f.text
-                                                                                    : nullptr;
+        previousStatic =
+            f.kind == FieldKind::Static && f.id == resources::kStaticId ? &f.text : nullptr;
         views.push_back(std::move(v));
     }
     return views;
@@ -109,8 +122,8 @@ int fieldId(const PropertyPage& page, py::handle key) {
         id = key.cast<int>();
     if (id == resources::kStaticId || !page.hasField(id))
         throw py::key_error("the " + page.caption() + " page has no field " +
-                            py::repr(key).cast<std::string>() + " (its fields: " +
-                            fieldNames(page) + ")");
+                            py::repr(key).cast<std::string>() +
+                            " (its fields: " + fieldNames(page) + ")");
     return id;
 }
 
@@ -229,9 +242,8 @@ std::shared_ptr<FrameHandle> openFrame(py::handle controls,
     host::PropertyFrameRequest request = pages::propertyFrameRequest(selected);
     if (pageList) request.pages = std::move(*pageList);
     if (request.pages.empty()) throw py::value_error("the control has no property pages");
-    handle->owned = reportingErrors([&] {
-        return std::make_unique<PropertyFrame>(request, &handle->session->container());
-    });
+    handle->owned = reportingErrors(
+        [&] { return std::make_unique<PropertyFrame>(request, &handle->session->container()); });
     handle->frame = handle->owned.get();
     return handle;
 }
@@ -259,49 +271,52 @@ void bindField(py::module_& m) {
     py::class_<FieldView>(m, "PageField",
                           "One field of a property page as it stands (a snapshot): its name, "
                           "kind, caption and place, and what it shows.")
-        .def_property_readonly("name", [](const FieldView& v) -> py::object {
-            return v.name.empty() ? py::object(py::none()) : py::str(v.name);
-        })
+        .def_property_readonly("name",
+                               [](const FieldView& v) -> py::object {
+                                   return v.name.empty() ? py::object(py::none()) : py::str(v.name);
+                               })
         .def_property_readonly("id", [](const FieldView& v) { return v.field.id; })
         .def_property_readonly("kind", [](const FieldView& v) { return kindName(v.field.kind); })
         .def_property_readonly("caption", [](const FieldView& v) { return v.field.caption; })
-        .def_property_readonly("label", [](const FieldView& v) { return v.label; },
-                               "The static text just before the field (\"&Caption\"), if any.")
+        .def_property_readonly(
+            "label", [](const FieldView& v) { return v.label; },
+            "The static text just before the field (\"&Caption\"), if any.")
         .def_property_readonly("text", [](const FieldView& v) { return v.field.text; })
         .def_property_readonly("checked", [](const FieldView& v) { return v.field.checked; })
         .def_property_readonly("indeterminate",
                                [](const FieldView& v) { return v.field.indeterminate; })
         .def_property_readonly("selection", [](const FieldView& v) { return v.field.selection; })
-        .def_property_readonly("selected",
-                               [](const FieldView& v) -> py::object {
-                                   const PageField& f = v.field;
-                                   if (f.selection < 0 ||
-                                       f.selection >= static_cast<int>(f.entries.size()))
-                                       return py::none();
-                                   return py::str(f.entries[static_cast<std::size_t>(f.selection)]);
-                               },
-                               "The selected entry's text, or None.")
+        .def_property_readonly(
+            "selected",
+            [](const FieldView& v) -> py::object {
+                const PageField& f = v.field;
+                if (f.selection < 0 || f.selection >= static_cast<int>(f.entries.size()))
+                    return py::none();
+                return py::str(f.entries[static_cast<std::size_t>(f.selection)]);
+            },
+            "The selected entry's text, or None.")
         .def_property_readonly("selected_data",
                                [](const FieldView& v) { return v.field.selectedData(); })
         .def_property_readonly("entries", [](const FieldView& v) { return v.field.entries; })
-        .def_property_readonly("color", [](const FieldView& v) { return v.field.color; },
-                               "A colour button's colour, 0x00bbggrr.")
+        .def_property_readonly(
+            "color", [](const FieldView& v) { return v.field.color; },
+            "A colour button's colour, 0x00bbggrr.")
         .def_property_readonly("columns", [](const FieldView& v) { return v.field.columns; })
         .def_property_readonly("rows", [](const FieldView& v) { return v.field.rows; })
         .def_property_readonly("enabled", [](const FieldView& v) { return v.field.enabled; })
         .def_property_readonly("visible", [](const FieldView& v) { return v.field.visible; })
         .def_property_readonly("changed", [](const FieldView& v) { return v.field.changed; })
         .def_property_readonly("max_chars", [](const FieldView& v) { return v.field.maxChars; })
-        .def_property_readonly("range",
-                               [](const FieldView& v) {
-                                   return std::make_pair(v.field.rangeMin, v.field.rangeMax);
-                               })
-        .def_property_readonly("rect",
-                               [](const FieldView& v) {
-                                   const gfx::Rect r = pages::dialogToPixels(v.field.box);
-                                   return std::make_tuple(r.left, r.top, r.width(), r.height());
-                               },
-                               "(x, y, width, height) in pixels on the page.")
+        .def_property_readonly(
+            "range",
+            [](const FieldView& v) { return std::make_pair(v.field.rangeMin, v.field.rangeMax); })
+        .def_property_readonly(
+            "rect",
+            [](const FieldView& v) {
+                const gfx::Rect r = pages::dialogToPixels(v.field.box);
+                return std::make_tuple(r.left, r.top, r.width(), r.height());
+            },
+            "(x, y, width, height) in pixels on the page.")
         .def("__repr__", [](const FieldView& v) {
             std::string text = "<korvex.PageField " + (v.name.empty() ? "-" : v.name) + " " +
                                kindName(v.field.kind);
@@ -327,22 +342,23 @@ void bindPage(py::module_& m) {
                                    return py::str(std::string(c->progId));
                                })
         .def_property_readonly("index", [](const PageHandle& p) { return p.index; })
-        .def_property_readonly("active", [](const PageHandle& p) { return p.get().isActive(); },
-                               "Whether the page has been shown (and loaded).")
+        .def_property_readonly(
+            "active", [](const PageHandle& p) { return p.get().isActive(); },
+            "Whether the page has been shown (and loaded).")
         .def_property_readonly("dirty", [](const PageHandle& p) { return p.get().isDirty(); })
         .def_property_readonly("help_context",
                                [](const PageHandle& p) { return p.get().helpContext(); })
-        .def_property_readonly("focused",
-                               [](const PageHandle& p) -> py::object {
-                                   const std::string_view name =
-                                       resources::dialogItemName(p.get().focusedField());
-                                   if (name.empty()) return py::none();
-                                   return py::str(std::string(name));
-                               },
-                               "The name of the field with the focus, or None.")
-        .def_property_readonly("fields",
-                               [](const PageHandle& p) { return fieldViews(p.get()); },
-                               "Every field, statics included, in dialog order.")
+        .def_property_readonly(
+            "focused",
+            [](const PageHandle& p) -> py::object {
+                const std::string_view name = resources::dialogItemName(p.get().focusedField());
+                if (name.empty()) return py::none();
+                return py::str(std::string(name));
+            },
+            "The name of the field with the focus, or None.")
+        .def_property_readonly(
+            "fields", [](const PageHandle& p) { return fieldViews(p.get()); },
+            "Every field, statics included, in dialog order.")
         .def_property_readonly("field_names",
                                [](const PageHandle& p) {
                                    std::vector<std::string> names;
@@ -358,10 +374,8 @@ void bindPage(py::module_& m) {
                 return viewOf(p.get(), fieldId(p.get(), key));
             },
             py::arg("name"), "The field of that name (or item id); KeyError when absent.")
-        .def("__getitem__",
-             [](const PageHandle& p, py::handle key) {
-                 return viewOf(p.get(), fieldId(p.get(), key));
-             })
+        .def("__getitem__", [](const PageHandle& p,
+                               py::handle key) { return viewOf(p.get(), fieldId(p.get(), key)); })
         .def(
             "enter_text",
             [](PageHandle& p, py::handle key, const std::string& text) {
@@ -369,8 +383,7 @@ void bindPage(py::module_& m) {
                 const int id = fieldId(page, key);
                 return reportingErrors([&] { return page.enterText(id, text); });
             },
-            py::arg("name"), py::arg("text"),
-            "Types text into an edit (cut at its limit).")
+            py::arg("name"), py::arg("text"), "Types text into an edit (cut at its limit).")
         .def(
             "set_check",
             [](PageHandle& p, py::handle key, bool checked) {
@@ -418,10 +431,12 @@ void bindPage(py::module_& m) {
             py::arg("name"),
             "Clicks a button: a colour or font button asks the frame's choose_color or "
             "choose_font.")
-        .def("help", [](PageHandle& p) { return p.get().help(); },
-             "Opens the page's help topic; False when it has none.")
-        .def("render", [](const PageHandle& p) { return pngBytes(pages::renderPage(p.get())); },
-             "PNG bytes of the page alone.")
+        .def(
+            "help", [](PageHandle& p) { return p.get().help(); },
+            "Opens the page's help topic; False when it has none.")
+        .def(
+            "render", [](const PageHandle& p) { return pngBytes(pages::renderPage(p.get())); },
+            "PNG bytes of the page alone.")
         .def("render_array",
              [](const PageHandle& p) { return rgbArray(pages::renderPage(p.get())); })
         .def("__repr__", [](const PageHandle& p) {
@@ -447,47 +462,49 @@ void bindFrame(py::module_& m) {
         .def_property_readonly("pages",
                                [](const std::shared_ptr<FrameHandle>& f) { return pageList(f); })
         .def("__len__", [](const FrameHandle& f) { return f.get().pageCount(); })
-        .def("__getitem__",
-             [](const std::shared_ptr<FrameHandle>& f, py::handle key) {
-                 const PropertyFrame& frame = f->get();
-                 if (py::isinstance<py::str>(key)) {
-                     const std::string caption = key.cast<std::string>();
-                     for (std::size_t i = 0; i < frame.pageCount(); ++i)
-                         if (frame.page(i).caption() == caption) return PageHandle{f, i};
-                     throw py::key_error("no page \"" + caption + "\"");
-                 }
-                 long index = key.cast<long>();
-                 const auto count = static_cast<long>(frame.pageCount());
-                 if (index < 0) index += count;
-                 if (index < 0 || index >= count) throw py::index_error("no such page");
-                 return PageHandle{f, static_cast<std::size_t>(index)};
-             },
-             "A page by index or by its tab caption.")
+        .def(
+            "__getitem__",
+            [](const std::shared_ptr<FrameHandle>& f, py::handle key) {
+                const PropertyFrame& frame = f->get();
+                if (py::isinstance<py::str>(key)) {
+                    const std::string caption = key.cast<std::string>();
+                    for (std::size_t i = 0; i < frame.pageCount(); ++i)
+                        if (frame.page(i).caption() == caption) return PageHandle{f, i};
+                    throw py::key_error("no page \"" + caption + "\"");
+                }
+                long index = key.cast<long>();
+                const auto count = static_cast<long>(frame.pageCount());
+                if (index < 0) index += count;
+                if (index < 0 || index >= count) throw py::index_error("no such page");
+                return PageHandle{f, static_cast<std::size_t>(index)};
+            },
+            "A page by index or by its tab caption.")
         .def_property_readonly("missing_pages",
                                [](const FrameHandle& f) { return f.get().missingPages(); })
         .def_property(
-            "active",
-            [](const FrameHandle& f) { return f.get().activePage(); },
+            "active", [](const FrameHandle& f) { return f.get().activePage(); },
             [](FrameHandle& f, std::size_t index) {
                 if (index >= f.get().pageCount()) throw py::index_error("no such page");
                 f.get().activatePage(index);
             },
             "The index of the page shown; setting it shows (and first activates) that page.")
+        .def_property_readonly("active_page",
+                               [](const std::shared_ptr<FrameHandle>& f) {
+                                   return PageHandle{f, f->get().activePage()};
+                               })
         .def_property_readonly(
-            "active_page",
-            [](const std::shared_ptr<FrameHandle>& f) { return PageHandle{f, f->get().activePage()}; })
-        .def_property_readonly("can_apply", [](const FrameHandle& f) { return f.get().canApply(); },
-                               "Whether Apply is enabled: some page is modified.")
+            "can_apply", [](const FrameHandle& f) { return f.get().canApply(); },
+            "Whether Apply is enabled: some page is modified.")
         .def("apply", [](FrameHandle& f) { return f.get().apply(); })
         .def("ok", [](FrameHandle& f) { return f.get().ok(); })
         .def("cancel", [](FrameHandle& f) { f.get().cancel(); })
-        .def_property_readonly("closed",
-                               [](const FrameHandle& f) {
-                                   return f.frame == nullptr || f.frame->isClosed();
-                               })
-        .def_property_readonly("messages", [](const FrameHandle& f) { return messageList(f.get()); },
-                               "The message boxes shown so far: dicts of text, caption and "
-                               "help_context.")
+        .def_property_readonly(
+            "closed",
+            [](const FrameHandle& f) { return f.frame == nullptr || f.frame->isClosed(); })
+        .def_property_readonly(
+            "messages", [](const FrameHandle& f) { return messageList(f.get()); },
+            "The message boxes shown so far: dicts of text, caption and "
+            "help_context.")
         .def_property(
             "choose_color", [](const FrameHandle& f) { return f.colorAnswer; },
             [](FrameHandle& f, py::object answer) {
@@ -503,14 +520,16 @@ void bindFrame(py::module_& m) {
             },
             "callable(dict of name, size, height, weight, italic, underline, strikeout, "
             "charset, color) -> dict of the keys it changes, or None: the font dialog's answer.")
-        .def("render", [](const FrameHandle& f) { return pngBytes(pages::renderFrame(f.get())); },
-             "PNG bytes of the frame: tabs, the active page and the buttons.")
+        .def(
+            "render", [](const FrameHandle& f) { return pngBytes(pages::renderFrame(f.get())); },
+            "PNG bytes of the frame: tabs, the active page and the buttons.")
         .def("render_array",
              [](const FrameHandle& f) { return rgbArray(pages::renderFrame(f.get())); })
         .def("__enter__", [](py::object self) { return self; })
-        .def("__exit__", [](FrameHandle& f, py::args) {
-            if (f.frame != nullptr && !f.frame->isClosed()) f.frame->cancel();
-        })
+        .def("__exit__",
+             [](FrameHandle& f, py::args) {
+                 if (f.frame != nullptr && !f.frame->isClosed()) f.frame->cancel();
+             })
         .def("__repr__", [](const FrameHandle& f) {
             if (f.frame == nullptr) return std::string("<korvex.PropertyFrame closed>");
             return "<korvex.PropertyFrame '" + f.frame->caption() + "' " +

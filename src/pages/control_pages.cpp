@@ -5,8 +5,8 @@
 
 namespace korvex::pages {
 
-host::PropertyFrameRequest propertyFrameRequest(
-    std::span<const automation::Ref<control::ControlBase>> controls) {
+host::PropertyFrameRequest
+propertyFrameRequest(std::span<const automation::Ref<control::ControlBase>> controls) {
     host::PropertyFrameRequest request;
     if (controls.empty()) return request;
     const control::ControlBase& first = *controls.front();
@@ -17,9 +17,9 @@ host::PropertyFrameRequest propertyFrameRequest(
     return request;
 }
 
-std::unique_ptr<PropertyFrame> openPropertyFrame(
-    std::span<const automation::Ref<control::ControlBase>> controls, host::Container* container,
-    DialogAnswers answers) {
+std::unique_ptr<PropertyFrame>
+openPropertyFrame(std::span<const automation::Ref<control::ControlBase>> controls,
+                  host::Container* container, DialogAnswers answers) {
     return std::make_unique<PropertyFrame>(propertyFrameRequest(controls), container,
                                            std::move(answers));
 }

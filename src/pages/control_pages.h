@@ -14,14 +14,14 @@
 namespace korvex::pages {
 
 // The request ShowPropertyPages makes for `controls` (the first one's caption and page list).
-host::PropertyFrameRequest propertyFrameRequest(
-    std::span<const automation::Ref<control::ControlBase>> controls);
+host::PropertyFrameRequest
+propertyFrameRequest(std::span<const automation::Ref<control::ControlBase>> controls);
 
 // A frame on `controls` with their pages, the first one active. `container` (may be null)
 // shows its message boxes and help.
-std::unique_ptr<PropertyFrame> openPropertyFrame(
-    std::span<const automation::Ref<control::ControlBase>> controls, host::Container* container,
-    DialogAnswers answers = {});
+std::unique_ptr<PropertyFrame>
+openPropertyFrame(std::span<const automation::Ref<control::ControlBase>> controls,
+                  host::Container* container, DialogAnswers answers = {});
 
 // The control's frame with page `index` (0 = the first tab) active; nullopt when it has no such
 // page.

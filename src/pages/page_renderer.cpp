@@ -159,8 +159,8 @@ void drawField(Surface& s, const PageField& f, const Rect& r) {
         if (f.kind == FieldKind::LineStyleList)
             drawStyledLine(s, place.box, f.selectedData() < 0 ? PS_NULL : f.selectedData());
         else
-            drawLabel(s, f.kind == FieldKind::DropEdit ? f.text : selected, place.box,
-                      place.flags, f.enabled);
+            drawLabel(s, f.kind == FieldKind::DropEdit ? f.text : selected, place.box, place.flags,
+                      f.enabled);
         break;
     }
     case FieldKind::ListBox: {
@@ -274,8 +274,8 @@ FrameLayout frameLayout(const PropertyFrame& frame) {
         pageSize = {std::max(pageSize.cx, s.cx), std::max(pageSize.cy, s.cy)};
     }
     // The three buttons need their room too.
-    const int width = std::max(pageSize.cx + 2 * kMargin + 4, 3 * kButtonWidth + 2 * kButtonGap +
-                                                                  2 * kMargin);
+    const int width =
+        std::max(pageSize.cx + 2 * kMargin + 4, 3 * kButtonWidth + 2 * kButtonGap + 2 * kMargin);
     const int rowWidth = width - 2 * kMargin;
 
     // Tabs into rows, in page order; a tab wider than the row has a row of its own.
@@ -284,7 +284,8 @@ FrameLayout frameLayout(const PropertyFrame& frame) {
     std::vector<std::vector<std::size_t>> rows(1);
     int used = 0;
     for (std::size_t i = 0; i < frame.pageCount(); ++i) {
-        const int w = std::min(rowWidth, font->textExtent(frame.page(i).caption()).cx + kTabPadding);
+        const int w =
+            std::min(rowWidth, font->textExtent(frame.page(i).caption()).cx + kTabPadding);
         widths.push_back(w);
         if (used + w > rowWidth && !rows.back().empty()) {
             rows.emplace_back();
@@ -320,7 +321,8 @@ FrameLayout frameLayout(const PropertyFrame& frame) {
             const std::size_t i = rows[r][static_cast<std::size_t>(k)];
             const int w = widths[i] + spare / count + (k < spare % count ? 1 : 0);
             const bool active = i == frame.activePage();
-            layout.tabs[i] = Rect{x, top + (active ? 0 : 2), x + w, top + kTabRow + (active ? 1 : 0)};
+            layout.tabs[i] =
+                Rect{x, top + (active ? 0 : 2), x + w, top + kTabRow + (active ? 1 : 0)};
             x += w;
         }
     }

@@ -35,7 +35,7 @@ struct FrameLayout {
     std::vector<gfx::Rect> tabs; // one per page, the active tab raised by two pixels
     gfx::Rect body;              // the raised edge around the page
     gfx::Point pageOrigin;
-    gfx::Rect buttons[3];        // OK, Cancel, Apply
+    gfx::Rect buttons[3]; // OK, Cancel, Apply
 };
 FrameLayout frameLayout(const PropertyFrame& frame);
 

@@ -323,8 +323,7 @@ gfx::FontDescription readFont(Dispatch& font) {
     d.weight = automation::toShort(font.get(automation::DISPID_FONT_WEIGHT)).value_or(d.weight);
     d.italic = automation::toBool(font.get(automation::DISPID_FONT_ITALIC)).value_or(false);
     d.underline = automation::toBool(font.get(automation::DISPID_FONT_UNDER)).value_or(false);
-    d.strikethrough =
-        automation::toBool(font.get(automation::DISPID_FONT_STRIKE)).value_or(false);
+    d.strikethrough = automation::toBool(font.get(automation::DISPID_FONT_STRIKE)).value_or(false);
     d.charset = automation::toShort(font.get(automation::DISPID_FONT_CHARSET)).value_or(0);
     return d;
 }

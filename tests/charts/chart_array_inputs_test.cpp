@@ -1,7 +1,7 @@
 // Every numeric array a host can hand over reaches the charts' array inputs: the element
 // types of the automation layer, as vectors, row vectors (1 x n) and column vectors (n x 1).
-#include "charts/chart_data.h"
 #include "chart_fixture.h"
+#include "charts/chart_data.h"
 #include "scope_fixture.h"
 
 #include "charts/scope.h"
@@ -45,15 +45,19 @@ const std::vector<ElementCase>& elementCases() {
         {"uint16", filled<std::uint16_t>(VT_UI2, {0, 7, 40000, 65535}), {0, 7, 40000, 65535}},
         {"int32", filled<std::int32_t>(VT_I4, {-70000, 0, 1, 70000}), {-70000, 0, 1, 70000}},
         {"int", filled<std::int32_t>(VT_INT, {-1, 0, 1, 2}), {-1, 0, 1, 2}},
-        {"uint32", filled<std::uint32_t>(VT_UI4, {0, 1, 70000, 4000000000u}),
-         {0, 1, 70000, 4e9f}},
+        {"uint32", filled<std::uint32_t>(VT_UI4, {0, 1, 70000, 4000000000u}), {0, 1, 70000, 4e9f}},
         {"uint", filled<std::uint32_t>(VT_UINT, {3, 2, 1, 0}), {3, 2, 1, 0}},
         {"float", filled<float>(VT_R4, {-1.5f, 0, 0.25f, 1e30f}), {-1.5f, 0, 0.25f, 1e30f}},
         // Beyond the float range: an infinity of the same sign, never undefined.
-        {"double", filled<double>(VT_R8, {-2.5, 0.125, 1e300, -1e300}), {-2.5f, 0.125f, kInf, -kInf}},
+        {"double",
+         filled<double>(VT_R8, {-2.5, 0.125, 1e300, -1e300}),
+         {-2.5f, 0.125f, kInf, -kInf}},
         {"boolean", filled<std::int16_t>(VT_BOOL, {-1, 0, 0, -1}), {-1, 0, 0, -1}},
-        {"numeric text", filled<std::string>(VT_BSTR, {"1.5", "-2", "0", "1e3"}), {1.5f, -2, 0, 1000}},
-        {"variants", filled<Variant>(VT_VARIANT, {Variant(1), Variant(2.5), Variant("3"), Variant(true)}),
+        {"numeric text",
+         filled<std::string>(VT_BSTR, {"1.5", "-2", "0", "1e3"}),
+         {1.5f, -2, 0, 1000}},
+        {"variants",
+         filled<Variant>(VT_VARIANT, {Variant(1), Variant(2.5), Variant("3"), Variant(true)}),
          {1, 2.5f, 3, -1}},
     };
     return cases;

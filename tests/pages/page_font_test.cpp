@@ -40,16 +40,24 @@ const FontPageCase kFontPages[] = {
      [](Dispatch& c) { return path(c, {control::DISPID_FONT}); },
      [](pages::PropertyPage& p) { p.enterText(kIdCaption, "Pump"); }},
     {"LedOn", "KORVEX.LedCtrl", "KORVEX.LedPropPage.1", kIdOnFont,
-     [](Dispatch& c) { return path(c, {3, 2}); },
+     [](Dispatch& c) {
+         return path(c, {3, 2});
+     },
      [](pages::PropertyPage& p) { p.enterText(kIdOnLabel, "RUN"); }},
     {"LedOff", "KORVEX.LedCtrl", "KORVEX.LedPropPage.1", kIdOffFont,
-     [](Dispatch& c) { return path(c, {5, 2}); },
+     [](Dispatch& c) {
+         return path(c, {5, 2});
+     },
      [](pages::PropertyPage& p) { p.enterText(kIdOffLabel, "STOP"); }},
     {"Labels", "KORVEX.BarMeterCtrl", "Korvex.CLabelPropPage", kIdLabelFont,
-     [](Dispatch& c) { return path(c, {2, 5}); },
+     [](Dispatch& c) {
+         return path(c, {2, 5});
+     },
      [](pages::PropertyPage& p) { p.enterText(kIdUnit, "V"); }},
     {"AxisLabels", "KORVEX.GraphCtrl.1", "Korvex.CAxisLabelPropPage", kIdLabelFont,
-     [](Dispatch& c) { return path(c, {1, 2, 5}); },
+     [](Dispatch& c) {
+         return path(c, {1, 2, 5});
+     },
      [](pages::PropertyPage& p) { p.enterText(kIdUnit, "s"); }},
 };
 

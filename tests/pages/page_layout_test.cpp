@@ -60,7 +60,8 @@ TEST(PageCaptionsTest, EveryListEntryFitsItsList) {
         for (std::size_t i = 0; i < frame->pageCount(); ++i) {
             frame->activatePage(i);
             for (const pages::PageField& f : frame->page(i).fields()) {
-                const pages::CaptionPlace place = pages::entryPlace(f, pages::dialogToPixels(f.box));
+                const pages::CaptionPlace place =
+                    pages::entryPlace(f, pages::dialogToPixels(f.box));
                 if (place.box.empty() || f.kind == pages::FieldKind::LineStyleList) continue;
                 for (const std::string& entry : f.entries) {
                     SCOPED_TRACE(std::string(progId) + " " + frame->page(i).className() + " \"" +
@@ -98,8 +99,7 @@ TEST(PageCaptionsTest, TickCountCaptionsTakeThreeLines) {
     EXPECT_EQ(found, 2);
 }
 
-class FrameTabsTest : public PageFixture,
-                      public ::testing::WithParamInterface<const char*> {};
+class FrameTabsTest : public PageFixture, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FrameTabsTest, EveryTabIsInsideTheFrameAndNoneOverlaps) {
     auto chart = make(GetParam());
