@@ -82,7 +82,7 @@ const control::ControlClass& CSignalGeneratorCtrl::generatorClass() {
         .defaultHeightTwips = 480,
         .helpContext = 0,
         .aboutDialogId = 0,
-        .userTypeNameId = 0,
+        .userTypeNameId = 225,
         .stock = 0,
     };
     return info;

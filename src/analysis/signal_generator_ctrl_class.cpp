@@ -30,7 +30,7 @@ const registry::ClassRegistration kSignalGeneratorRegistration{{
     .progId = CSignalGeneratorCtrl::kProgId,
     .className = "CSignalGeneratorCtrl",
     .order = 15,
-    .userTypeNameId = 0,
+    .userTypeNameId = 225,
     .bitmapId = 0,
     .insertable = true,
     .miscStatus = registry::kMiscStatusIconic,

@@ -96,6 +96,7 @@ constexpr std::array kStrings = std::to_array<Entry>({
     {219, "Input data is not the correct format. "},
     {223, "Korvex\u00ae FFT Control (Quanmet Inc.)"},
     {224, "Korvex\u00ae Statistics Control (Quanmet Inc.)"},
+    {225, "Korvex\u00ae SignalGenerator Control (Quanmet Inc.)"},
 });
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),
