@@ -29,6 +29,20 @@ TEST(ShapeRows, EllipseRingIsTheOuterEllipseLessTheInner) {
     }
 }
 
+TEST(ShapeRows, EllipseOverlapIsTheIntersectionOfTheEllipses) {
+    std::mt19937 rng(4);
+    std::uniform_int_distribution<int> coord(-30, 130);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const Rect a{coord(rng), coord(rng), coord(rng), coord(rng)};
+        const Rect b = trial % 2 ? Rect{coord(rng), coord(rng), coord(rng), coord(rng)}
+                                 : a.inflate(-(trial % 7), -(trial % 5));
+        const Rect within = trial % 3 ? kUnbounded : Rect{0, 0, 100, 80};
+        ASSERT_EQ(ellipseOverlap(a, b, within),
+                  ellipseArea(a, within).intersect(ellipseArea(b, within)))
+            << trial;
+    }
+}
+
 // Whether the pixel centre (x, y) lies in the sector swept anticlockwise (y up) from the ray
 // through `start` to the ray through `end`, as the sector's definition reads.
 bool inSector(int x, int y, Point c2, Point start, Point end) {

@@ -220,6 +220,24 @@ Region ellipseRing(const Rect& outerIn, const Rect& innerIn, const Rect& within)
     return Region::fromNormalisedSpans(std::move(spans));
 }
 
+Region ellipseOverlap(const Rect& aIn, const Rect& bIn, const Rect& within) {
+    const Rect a = normalised(aIn), b = normalised(bIn);
+    if (a.empty() || b.empty()) return Region();
+    const int rowFrom = std::max({a.top, b.top, within.top});
+    const int rowTo = std::min({a.bottom, b.bottom, within.bottom});
+    if (rowTo <= rowFrom) return Region();
+    const EllipseRows rowsA(a), rowsB(b);
+    SpanList spans;
+    spans.reserve(static_cast<std::size_t>(rowTo - rowFrom));
+    for (int y = rowFrom; y < rowTo; ++y) {
+        int a0, a1, b0, b1;
+        if (!rowsA.row(y, a0, a1) || !rowsB.row(y, b0, b1)) continue;
+        const int l = std::max({a0, b0, within.left}), r = std::min({a1, b1, within.right});
+        if (r > l) spans.push_back({y, l, r});
+    }
+    return Region::fromNormalisedSpans(std::move(spans));
+}
+
 Region ellipseOutline(const Rect& box, int thickness, const Rect& within) {
     const Rect n = normalised(box);
     return ellipseRing(n, n.inflate(-thickness, -thickness), within);

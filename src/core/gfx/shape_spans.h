@@ -31,6 +31,8 @@ private:
 Region ellipseArea(const Rect& box, const Rect& within = kUnbounded);
 // The ellipse inscribed in `outer` less the ellipse inscribed in `inner`, in one pass.
 Region ellipseRing(const Rect& outer, const Rect& inner, const Rect& within = kUnbounded);
+// The pixels inside both the ellipse of `a` and the ellipse of `b`, in one pass.
+Region ellipseOverlap(const Rect& a, const Rect& b, const Rect& within = kUnbounded);
 // The band of width `thickness` along the inside of the ellipse inscribed in `box`.
 Region ellipseOutline(const Rect& box, int thickness, const Rect& within = kUnbounded);
 // The one-pixel frame, `thickness` deep, along the inside of `box`.

@@ -164,15 +164,22 @@ bool Surface::ellipse(const Rect& boxIn) {
     if (!bitmap_) return false;
     const Rect box = normalised(boxIn);
     const Rect within = localBounds();
-    Stroke outline;
     const Pen& pen = state_.pen;
-    if (!pen.isNull()) {
-        const int w = pen.effectiveWidth();
-        const Rect frame =
-            (w == 1 || pen.style == PS_INSIDEFRAME) ? box : box.inflate((w - 1) / 2, (w - 1) / 2);
-        outline.on = ellipseOutline(frame, w, within);
+    if (pen.isNull()) {
+        paintShape(ellipseArea(box, within), Stroke{});
+        return true;
     }
-    paintShape(ellipseArea(box, within), outline);
+    const int w = pen.effectiveWidth();
+    const Rect frame =
+        (w == 1 || pen.style == PS_INSIDEFRAME) ? box : box.inflate((w - 1) / 2, (w - 1) / 2);
+    Stroke outline;
+    outline.on = ellipseOutline(frame, w, within);
+    // The interior less the outline: the frame holds the box, so what of the box's ellipse
+    // the outline leaves is its overlap with the outline's inner ellipse.
+    if (!state_.brush.isNull())
+        paintArea(ellipseOverlap(box, frame.inflate(-w, -w), within), state_.brush.color,
+                  state_.rop2);
+    paintStroke(outline);
     return true;
 }
 
