@@ -36,10 +36,9 @@ MouseButton buttonOf(const std::string& name) {
 
 // The bitmap's pixels, 0xAARRGGBB little-endian: QImage.Format.Format_RGB32 as it stands.
 py::tuple screenOf(const gfx::Bitmap& bitmap) {
-    return py::make_tuple(
-        py::bytes(reinterpret_cast<const char*>(bitmap.data()),
-                  static_cast<std::size_t>(bitmap.width()) * bitmap.height() * 4),
-        bitmap.width(), bitmap.height());
+    return py::make_tuple(py::bytes(reinterpret_cast<const char*>(bitmap.data()),
+                                    static_cast<std::size_t>(bitmap.width()) * bitmap.height() * 4),
+                          bitmap.width(), bitmap.height());
 }
 
 // The Python callable behind a desktop's activity listener; it is dropped with the listener.
@@ -96,8 +95,8 @@ void bindQtSupport(py::module_& m) {
                 throw py::value_error("kind must be move, down, up or double");
             self.session->pump();
         },
-        py::arg("control"), py::arg("kind"), py::arg("x"), py::arg("y"),
-        py::arg("button") = "left", "Mouse input at a point of the desktop (not of the client).");
+        py::arg("control"), py::arg("kind"), py::arg("x"), py::arg("y"), py::arg("button") = "left",
+        "Mouse input at a point of the desktop (not of the client).");
     m.def(
         "_qt_wheel",
         [](ControlObject& self, int x, int y, int delta) {

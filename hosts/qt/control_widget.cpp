@@ -74,8 +74,7 @@ ControlWidget* ControlWidget::fromStream(const QString& progId, const QByteArray
     return new ControlWidget(parent, progId, &stream, nullptr);
 }
 
-ControlWidget* ControlWidget::fromBag(const QString& progId, const QString& json,
-                                      QWidget* parent) {
+ControlWidget* ControlWidget::fromBag(const QString& progId, const QString& json, QWidget* parent) {
     return new ControlWidget(parent, progId, nullptr, &json);
 }
 
@@ -110,9 +109,8 @@ ControlWidget* ControlWidget::adopt(control::ControlBase& control, const QString
     widget->error_.clear();
     widget->container_ = std::move(container);
     widget->container_->setWidget(widget);
-    widget->session_ =
-        std::make_shared<HostedControl>(Ref<control::ControlBase>(&control), progId.toStdString(),
-                                        widget->container_);
+    widget->session_ = std::make_shared<HostedControl>(Ref<control::ControlBase>(&control),
+                                                       progId.toStdString(), widget->container_);
     widget->connectSession();
     return widget;
 }
@@ -317,13 +315,13 @@ std::optional<MouseButton> buttonOf(Qt::MouseButton button) {
 
 } // namespace
 
-#define KORVEX_FORWARD(call)                                                                   \
-    do {                                                                                       \
-        if (!session_) return;                                                                 \
-        const auto keep = session_;                                                            \
-        QPointer<ControlWidget> self(this);                                                    \
-        call;                                                                                  \
-        if (self) present();                                                                   \
+#define KORVEX_FORWARD(call)                                                                       \
+    do {                                                                                           \
+        if (!session_) return;                                                                     \
+        const auto keep = session_;                                                                \
+        QPointer<ControlWidget> self(this);                                                        \
+        call;                                                                                      \
+        if (self) present();                                                                       \
     } while (false)
 
 void ControlWidget::mousePressEvent(QMouseEvent* e) {

@@ -34,8 +34,8 @@ public:
         std::optional<std::vector<std::uint8_t>> stream;
         std::optional<std::string> bagJson;
     };
-    using EventHandler = std::function<void(const std::string& name,
-                                            std::span<automation::Variant> args)>;
+    using EventHandler =
+        std::function<void(const std::string& name, std::span<automation::Variant> args)>;
 
     // Throws AutomationError for an unknown class (0x80040154) and PersistError for refused
     // stored data.

@@ -39,7 +39,8 @@ void openPagesOnDoubleClick(ControlWidget* widget) {
     QObject::connect(widget, qOverload<const QString&, const QVariantList&>(&ControlWidget::event),
                      widget, [widget](const QString& name, const QVariantList&) {
                          if (name == QLatin1String("DblClick"))
-                             QTimer::singleShot(0, widget, [widget] { widget->showPropertyPages(); });
+                             QTimer::singleShot(0, widget,
+                                                [widget] { widget->showPropertyPages(); });
                      });
 }
 
@@ -55,8 +56,8 @@ QWidget* singleControl(const QString& progId, const QStringList& settings, bool 
     for (const QString& setting : settings) {
         const qsizetype eq = setting.indexOf('=');
         if (eq <= 0 || !widget->put(setting.left(eq), setting.mid(eq + 1))) {
-            error = setting + ": " + (eq <= 0 ? QStringLiteral("expected NAME=VALUE")
-                                              : widget->errorString());
+            error = setting + ": " +
+                    (eq <= 0 ? QStringLiteral("expected NAME=VALUE") : widget->errorString());
             delete widget;
             return nullptr;
         }
@@ -89,8 +90,10 @@ QWidget* demoPanel() {
             if (!widget->put(QString::fromStdString(s.first), QString::fromStdString(s.second)))
                 std::fprintf(stderr, "korvex-view: %s %s=%s: %s\n", tile.progId, s.first.c_str(),
                              s.second.c_str(), qPrintable(widget->errorString()));
-        if (tile.size.cx > 0 && tile.size.cy > 0) widget->setFixedSize(tile.size.cx, tile.size.cy);
-        else widget->setFixedSize(widget->sizeHint());
+        if (tile.size.cx > 0 && tile.size.cy > 0)
+            widget->setFixedSize(tile.size.cx, tile.size.cy);
+        else
+            widget->setFixedSize(widget->sizeHint());
         cells.emplace_back(widget, QString::fromUtf8(tile.caption));
         shown.insert(info->progId);
     }
@@ -133,14 +136,16 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addPositionalArgument(
         QStringLiteral("control"),
-        QStringLiteral("A ProgID (KORVEX.KnobCtrl) or a panel document (.json); none: every class."));
+        QStringLiteral(
+            "A ProgID (KORVEX.KnobCtrl) or a panel document (.json); none: every class."));
     QCommandLineOption set(QStringLiteral("set"), QStringLiteral("Sets a property first."),
                            QStringLiteral("NAME=VALUE"));
     QCommandLineOption design(QStringLiteral("design"), QStringLiteral("Design mode."));
     QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("One control of every class."));
-    QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                  QStringLiteral("Writes the window to FILE once shown, then quits."),
-                                  QStringLiteral("FILE"));
+    QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Writes the window to FILE once shown, then quits."),
+        QStringLiteral("FILE"));
     QCommandLineOption pages(QStringLiteral("pages"), QStringLiteral("Opens the property pages."));
     parser.addOptions({set, design, demo, screenshot, pages});
     parser.process(app);
@@ -174,15 +179,17 @@ int main(int argc, char** argv) {
         QTimer::singleShot(parser.isSet(pages) ? 600 : 300, window, [window, file] {
             QWidget* shown = QApplication::activeModalWidget();
             const bool written = (shown != nullptr ? shown : window)->grab().save(file);
-            std::fprintf(written ? stdout : stderr, "%s %s\n",
-                         written ? "wrote" : "cannot write", qPrintable(file));
+            std::fprintf(written ? stdout : stderr, "%s %s\n", written ? "wrote" : "cannot write",
+                         qPrintable(file));
             QApplication::exit(written ? 0 : 1);
         });
     }
     if (parser.isSet(pages)) {
-        if (auto* first = window->findChild<ControlWidget*>(); first != nullptr || qobject_cast<ControlWidget*>(window))
+        if (auto* first = window->findChild<ControlWidget*>();
+            first != nullptr || qobject_cast<ControlWidget*>(window))
             QTimer::singleShot(100, window, [window, first] {
-                (first != nullptr ? first : static_cast<ControlWidget*>(window))->showPropertyPages();
+                (first != nullptr ? first : static_cast<ControlWidget*>(window))
+                    ->showPropertyPages();
             });
     }
     return app.exec();

@@ -52,8 +52,7 @@ bool MnemonicRouter::eventFilter(QObject* watched, QEvent* event) {
         if (c->hasFocus()) focus = c->session_->window();
     }
     const window::Message message{window::kNoWindow, window::WM_SYSKEYDOWN,
-                                  static_cast<window::WPARAM>(vk),
-                                  1 | window::kKeyDataAltDown};
+                                  static_cast<window::WPARAM>(vk), 1 | window::kKeyDataAltDown};
     window::MnemonicTarget* taken = window::routeAccelerator(entries, focus, message);
     if (taken == nullptr) return false;
     std::vector<QPointer<ControlWidget>> alive(widgets.begin(), widgets.end());

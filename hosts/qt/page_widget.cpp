@@ -53,8 +53,8 @@ QIcon swatch(gfx::Color c) {
 }
 
 QIcon penStyleIcon(int style) {
-    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
-                                          Qt::DashDotLine, Qt::DashDotDotLine};
+    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                          Qt::DashDotDotLine};
     QPixmap pixmap(64, 12);
     pixmap.fill(Qt::white);
     QPainter painter(&pixmap);
@@ -71,8 +71,7 @@ bool isSpinEdit(const PageField& f, const PageField* next) {
 
 } // namespace
 
-PageWidget::PageWidget(pages::PropertyPage& page, QWidget* parent)
-    : QWidget(parent), page_(page) {
+PageWidget::PageWidget(pages::PropertyPage& page, QWidget* parent) : QWidget(parent), page_(page) {
     const gfx::Size size = pages::dialogToPixels(page.dialogSize());
     setMinimumSize(size.cx, size.cy);
     const auto& fields = page_.fields();
@@ -108,7 +107,9 @@ QWidget* PageWidget::makeWidget(std::size_t index) {
         w = label;
         break;
     }
-    case FieldKind::Group: w = new QGroupBox(qs(f.caption), this); break;
+    case FieldKind::Group:
+        w = new QGroupBox(qs(f.caption), this);
+        break;
     case FieldKind::Edit:
         if (isSpinEdit(f, next)) {
             auto* spin = new QSpinBox(this);
@@ -226,15 +227,19 @@ void PageWidget::showField(const PageField& f, QWidget* w) {
     w->setVisible(f.visible);
     w->setEnabled(f.enabled);
     switch (f.kind) {
-    case FieldKind::Static: static_cast<QLabel*>(w)->setText(plainCaption(f.text)); break;
-    case FieldKind::Group: break;
+    case FieldKind::Static:
+        static_cast<QLabel*>(w)->setText(plainCaption(f.text));
+        break;
+    case FieldKind::Group:
+        break;
     case FieldKind::Edit:
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (f.maxChars > 0) edit->setMaxLength(static_cast<int>(f.maxChars));
             if (edit->text() != qs(f.text)) edit->setText(qs(f.text));
         }
         break;
-    case FieldKind::Spin: break;
+    case FieldKind::Spin:
+        break;
     case FieldKind::Check: {
         auto* check = static_cast<QCheckBox*>(w);
         check->setTristate(f.indeterminate);
@@ -285,8 +290,11 @@ void PageWidget::showField(const PageField& f, QWidget* w) {
         break;
     }
     case FieldKind::Button:
-    case FieldKind::FontButton: break;
-    case FieldKind::ColorButton: static_cast<QPushButton*>(w)->setIcon(swatch(f.color)); break;
+    case FieldKind::FontButton:
+        break;
+    case FieldKind::ColorButton:
+        static_cast<QPushButton*>(w)->setIcon(swatch(f.color));
+        break;
     case FieldKind::ListView: {
         auto* tree = static_cast<QTreeWidget*>(w);
         QStringList columns;

@@ -26,17 +26,18 @@ PanelView::PanelView(const QString& path, QWidget* parent) : QWidget(parent), pa
     setWindowTitle(panel_->title().empty() ? path : QString::fromStdString(panel_->title()));
     const gfx::Color background = gfx::translateColor(panel_->background());
     QPalette colours = palette();
-    colours.setColor(QPalette::Window,
-                     QColor(gfx::redOf(background), gfx::greenOf(background), gfx::blueOf(background)));
+    colours.setColor(QPalette::Window, QColor(gfx::redOf(background), gfx::greenOf(background),
+                                              gfx::blueOf(background)));
     setPalette(colours);
     setAutoFillBackground(true);
     resize(panel_->size().cx, panel_->size().cy);
 
     std::vector<std::pair<int, ControlWidget*>> tabOrder;
     for (const panel::PanelControl& entry : panel_->controls()) {
-        ControlWidget* widget = ControlWidget::adopt(*entry.control, QString::fromStdString(entry.progId),
-                                                     containers_.at(entry.name), this);
-        widget->setGeometry(entry.rect.left, entry.rect.top, entry.rect.width(), entry.rect.height());
+        ControlWidget* widget = ControlWidget::adopt(
+            *entry.control, QString::fromStdString(entry.progId), containers_.at(entry.name), this);
+        widget->setGeometry(entry.rect.left, entry.rect.top, entry.rect.width(),
+                            entry.rect.height());
         widget->setVisible(entry.visibleAtRunTime);
         widget->setObjectName(QString::fromStdString(entry.name));
         tabOrder.emplace_back(entry.tabIndex, widget);

@@ -51,15 +51,13 @@ PropertyDialog::PropertyDialog(const host::PropertyFrameRequest& request, QtCont
     setModal(true);
     pages::DialogAnswers answers;
     answers.chooseColor = [this](gfx::Color initial) -> std::optional<gfx::Color> {
-        const QColor chosen =
-            QColorDialog::getColor(QColor(gfx::redOf(initial), gfx::greenOf(initial),
-                                          gfx::blueOf(initial)),
-                                   this);
+        const QColor chosen = QColorDialog::getColor(
+            QColor(gfx::redOf(initial), gfx::greenOf(initial), gfx::blueOf(initial)), this);
         if (!chosen.isValid()) return std::nullopt;
         return gfx::rgb(chosen.red(), chosen.green(), chosen.blue());
     };
-    answers.chooseFont = [this](const pages::FontChoice& initial)
-        -> std::optional<pages::FontChoice> {
+    answers.chooseFont =
+        [this](const pages::FontChoice& initial) -> std::optional<pages::FontChoice> {
         bool ok = false;
         const QFont chosen = QFontDialog::getFont(&ok, toQFont(initial.logFont), this);
         if (!ok) return std::nullopt;

@@ -61,8 +61,8 @@ automation::HRESULT QtContainer::showPropertyFrame(const host::PropertyFrameRequ
     QWidget* owner = widget();
     // On the heap: the dialog is a child of the control's window, which may go meanwhile and
     // take the dialog with it (exec then returns).
-    QPointer<PropertyDialog> dialog =
-        new PropertyDialog(request, *this, owner != nullptr ? owner->window() : dialogParent(nullptr));
+    QPointer<PropertyDialog> dialog = new PropertyDialog(
+        request, *this, owner != nullptr ? owner->window() : dialogParent(nullptr));
     if (dialog->pageCount() == 0) {
         delete dialog.data();
         return automation::CLASS_E_CLASSNOTAVAILABLE;
@@ -100,11 +100,20 @@ int QtContainer::messageBox(const host::MessageBoxRequest& request) {
     box.setText(QString::fromStdString(request.text));
     box.setWindowTitle(QString::fromStdString(request.caption));
     switch (request.flags & 0xF0u) {
-    case host::MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case host::MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case host::MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case host::MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case host::MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case host::MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case host::MB_ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case host::MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
     struct Choice {
         QMessageBox::StandardButton button;
@@ -123,7 +132,9 @@ int QtContainer::messageBox(const host::MessageBoxRequest& request) {
     case host::MB_YESNO:
         choices = {{QMessageBox::Yes, host::IDYES}, {QMessageBox::No, host::IDNO}};
         break;
-    default: choices = {{QMessageBox::Ok, host::IDOK}}; break;
+    default:
+        choices = {{QMessageBox::Ok, host::IDOK}};
+        break;
     }
     QMessageBox::StandardButtons buttons;
     for (const Choice& c : choices)

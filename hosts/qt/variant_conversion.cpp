@@ -23,39 +23,57 @@ QVariant toQVariant(const Variant& v) {
         const std::size_t cols = array.bound(0).count;
         QVariantList rows;
         for (std::size_t r = 0; cols != 0 && r < array.elementCount() / cols; ++r)
-            rows.push_back(elements.mid(static_cast<qsizetype>(r * cols),
-                                        static_cast<qsizetype>(cols)));
+            rows.push_back(
+                elements.mid(static_cast<qsizetype>(r * cols), static_cast<qsizetype>(cols)));
         return rows;
     }
     switch (value.vt()) {
-    case VT_BOOL: return value.boolean();
-    case VT_I1: return int(value.i1());
-    case VT_UI1: return uint(value.ui1());
-    case VT_I2: return int(value.i2());
-    case VT_UI2: return uint(value.ui2());
-    case VT_I4: return int(value.i4());
-    case VT_UI4: return uint(value.ui4());
-    case VT_INT: return int(value.intValue());
-    case VT_UINT: return uint(value.uintValue());
-    case VT_R4: return value.r4();
-    case VT_R8: return value.r8();
-    case VT_BSTR: return QString::fromStdString(value.bstr());
-    case VT_ERROR: return uint(value.scode());
-    case VT_DISPATCH: return QVariant::fromValue(ObjectRef{value.dispatch()});
-    default: return {};
+    case VT_BOOL:
+        return value.boolean();
+    case VT_I1:
+        return int(value.i1());
+    case VT_UI1:
+        return uint(value.ui1());
+    case VT_I2:
+        return int(value.i2());
+    case VT_UI2:
+        return uint(value.ui2());
+    case VT_I4:
+        return int(value.i4());
+    case VT_UI4:
+        return uint(value.ui4());
+    case VT_INT:
+        return int(value.intValue());
+    case VT_UINT:
+        return uint(value.uintValue());
+    case VT_R4:
+        return value.r4();
+    case VT_R8:
+        return value.r8();
+    case VT_BSTR:
+        return QString::fromStdString(value.bstr());
+    case VT_ERROR:
+        return uint(value.scode());
+    case VT_DISPATCH:
+        return QVariant::fromValue(ObjectRef{value.dispatch()});
+    default:
+        return {};
     }
 }
 
 Variant fromQVariant(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return {};
     switch (value.typeId()) {
-    case QMetaType::Bool: return Variant(value.toBool());
+    case QMetaType::Bool:
+        return Variant(value.toBool());
     case QMetaType::Int:
     case QMetaType::Short:
-    case QMetaType::SChar: return Variant(static_cast<std::int32_t>(value.toInt()));
+    case QMetaType::SChar:
+        return Variant(static_cast<std::int32_t>(value.toInt()));
     case QMetaType::UInt:
     case QMetaType::UShort:
-    case QMetaType::UChar: return Variant(static_cast<std::uint32_t>(value.toUInt()));
+    case QMetaType::UChar:
+        return Variant(static_cast<std::uint32_t>(value.toUInt()));
     case QMetaType::LongLong: {
         const qlonglong n = value.toLongLong();
         if (n >= INT32_MIN && n <= INT32_MAX) return Variant(static_cast<std::int32_t>(n));
@@ -66,9 +84,12 @@ Variant fromQVariant(const QVariant& value) {
         if (n <= UINT32_MAX) return Variant(static_cast<std::uint32_t>(n));
         return Variant(static_cast<double>(n));
     }
-    case QMetaType::Float: return Variant(value.toFloat());
-    case QMetaType::Double: return Variant(value.toDouble());
-    case QMetaType::QString: return Variant(value.toString().toStdString());
+    case QMetaType::Float:
+        return Variant(value.toFloat());
+    case QMetaType::Double:
+        return Variant(value.toDouble());
+    case QMetaType::QString:
+        return Variant(value.toString().toStdString());
     case QMetaType::QVariantList: {
         const QVariantList list = value.toList();
         std::vector<Variant> elements;
@@ -91,7 +112,8 @@ Variant fromQVariant(const QVariant& value) {
         return Variant(SafeArray::ofVariants(elements));
     }
     default:
-        if (value.metaType() == QMetaType::fromType<ObjectRef>()) return Variant(value.value<ObjectRef>().object);
+        if (value.metaType() == QMetaType::fromType<ObjectRef>())
+            return Variant(value.value<ObjectRef>().object);
         return Variant(value.toString().toStdString());
     }
 }

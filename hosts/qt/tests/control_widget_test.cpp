@@ -62,7 +62,8 @@ private slots:
         std::unique_ptr<ControlWidget> copy(ControlWidget::fromStream("KORVEX.KnobCtrl", stream));
         QVERIFY(copy->isValid());
         QCOMPARE(copy->get("Caption").toString(), QStringLiteral("&Trim"));
-        std::unique_ptr<ControlWidget> fromBag(ControlWidget::fromBag("KORVEX.KnobCtrl", knob.saveBag()));
+        std::unique_ptr<ControlWidget> fromBag(
+            ControlWidget::fromBag("KORVEX.KnobCtrl", knob.saveBag()));
         QCOMPARE(fromBag->get("Caption").toString(), QStringLiteral("&Trim"));
         std::unique_ptr<ControlWidget> broken(ControlWidget::fromStream("KORVEX.KnobCtrl", "junk"));
         QVERIFY(!broken->isValid());
@@ -79,7 +80,8 @@ private slots:
         QVERIFY(!toggle.value());
         QVERIFY(!eventNames(spy).contains("ToggleStateChanged(false)"));
 
-        QTest::mouseClick(&widget, Qt::LeftButton, {}, centreOf(toggle.leverRegion().boundingBox()));
+        QTest::mouseClick(&widget, Qt::LeftButton, {},
+                          centreOf(toggle.leverRegion().boundingBox()));
         QVERIFY(toggle.value());
         QVERIFY2(eventNames(spy).contains("ToggleStateChanged(true)"),
                  qPrintable(eventNames(spy).join(' ')));
@@ -156,8 +158,8 @@ private slots:
 
         QTest::keyClick(edit, Qt::Key_P, Qt::AltModifier);
         QVERIFY(controlOf<discrete::CToggleSwCtrl>(*pump).value());
-        QVERIFY(edit->hasFocus());             // a switch's mnemonic flips it where it is
-        QCOMPARE(edit->text(), QString());     // the key the switch took typed nothing
+        QVERIFY(edit->hasFocus());         // a switch's mnemonic flips it where it is
+        QCOMPARE(edit->text(), QString()); // the key the switch took typed nothing
 
         // From another control: the slider's mnemonic gives it the focus.
         pump->setFocus();
@@ -196,7 +198,8 @@ private slots:
         int differing = 0;
         for (int y = 0; y < expected.height(); ++y)
             for (int x = 0; x < expected.width(); ++x)
-                differing += (shown.pixel(x, y) | 0xff000000u) != (expected.pixel(x, y) | 0xff000000u);
+                differing +=
+                    (shown.pixel(x, y) | 0xff000000u) != (expected.pixel(x, y) | 0xff000000u);
         QCOMPARE(differing, 0);
     }
 
@@ -214,7 +217,8 @@ private slots:
         QPointer<ControlWidget> second = new ControlWidget("KORVEX.ToggleSwitchCtrl");
         second->show();
         QVERIFY(QTest::qWaitForWindowExposed(second.data()));
-        connect(second.data(), qOverload<const QString&, const QVariantList&>(&ControlWidget::event),
+        connect(second.data(),
+                qOverload<const QString&, const QVariantList&>(&ControlWidget::event),
                 second.data(), [&second](const QString& name, const QVariantList&) {
                     if (name == "ToggleStateChanged") delete second.data();
                 });

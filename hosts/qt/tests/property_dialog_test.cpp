@@ -45,8 +45,8 @@ private slots:
         whenModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<PropertyDialog*>(modal);
             QVERIFY(dialog != nullptr);
-            auto* caption = qobject_cast<QLineEdit*>(
-                dialog->pageWidget(0)->fieldWidget(resources::kIdCaption));
+            auto* caption =
+                qobject_cast<QLineEdit*>(dialog->pageWidget(0)->fieldWidget(resources::kIdCaption));
             QVERIFY(caption != nullptr);
             QVERIFY(!dialog->applyButton()->isEnabled());
             QTest::keyClicks(caption, "Pump");
@@ -74,7 +74,8 @@ private slots:
             auto* dialog = qobject_cast<PropertyDialog*>(modal);
             if (dialog == nullptr) return modal->close();
             dialog->tabs()->setCurrentIndex(1); // Scale
-            auto* min = qobject_cast<QLineEdit*>(dialog->pageWidget(1)->fieldWidget(resources::kIdMin));
+            auto* min =
+                qobject_cast<QLineEdit*>(dialog->pageWidget(1)->fieldWidget(resources::kIdMin));
             if (min != nullptr) {
                 dialog->tabs()->setCurrentIndex(0); // the refusal brings the page back
                 min->selectAll();

@@ -17,7 +17,8 @@ template <class Control> Control& controlOf(ControlWidget& widget) {
 }
 
 inline QSignalSpy eventSpy(ControlWidget& widget) {
-    return QSignalSpy(&widget, qOverload<const QString&, const QVariantList&>(&ControlWidget::event));
+    return QSignalSpy(&widget,
+                      qOverload<const QString&, const QVariantList&>(&ControlWidget::event));
 }
 
 // "Name(first argument)" of every recorded event, or "Name" without arguments.
