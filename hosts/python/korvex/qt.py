@@ -133,7 +133,7 @@ class ControlWidget(QtWidgets.QWidget):
         self.setMouseTracking(True)
         self.setAttribute(QtCore.Qt.WidgetAttribute.WA_OpaquePaintEvent)
         self._hint = QtCore.QSize(*_korvex._qt_extent(self.control))
-        self.control.connect(self._deliver)
+        self.control.connect(_weak_method(self._deliver))
         _korvex._qt_set_activity_listener(self.control, _weak_method(self._present_soon))
         _MnemonicRouter.install()
         self._container.set_property_frame_handler(_weak_frame_handler(self))
@@ -562,8 +562,8 @@ def _weak_method(method):
     import weakref
     ref = weakref.WeakMethod(method)
 
-    def call():
+    def call(*args):
         bound = ref()
         if bound is not None:
-            bound()
+            bound(*args)
     return call
