@@ -5,6 +5,7 @@
 #include "core/control/event_rows.h"
 #include "resources/string_table.h"
 
+#include <cmath>
 #include <string>
 
 namespace korvex::gauges {
@@ -169,6 +170,12 @@ void MeterControl::doBlockWork() {
 }
 
 void MeterControl::applyReading(const MeterReading& reading) {
+    // A NaN among the values refuses the whole reading, as a pointer refuses a NaN Value: no
+    // pointer changes. An infinity is stored and pegs at the scale end.
+    for (int j = 0; j < reading.count; ++j) {
+        const std::optional<float>& v = reading.values[static_cast<std::size_t>(j)];
+        if (v && std::isnan(*v)) return report(resources::kMsgPointerValue);
+    }
     pointersInUse_ = reading.count;
     objects::CPointer& first = *pointers_[0];
     switch (reading.shape) {

@@ -4,7 +4,6 @@
 #include "core/automation/safearray.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -62,9 +61,8 @@ std::optional<float> meanOf(const SafeArray& array, std::size_t first, std::size
         }
         break;
     }
-    const float mean = sum / static_cast<float>(count);
-    if (!std::isfinite(mean)) return std::nullopt;
-    return mean;
+    // An infinite or NaN mean is passed on: the pointer pegs at an infinity and refuses a NaN.
+    return sum / static_cast<float>(count);
 }
 
 } // namespace

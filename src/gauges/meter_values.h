@@ -3,8 +3,9 @@
 // a one-dimensional array gives the mean of its elements to pointer 0; a two-dimensional
 // array holds up to four series of samples (the series count is the bound descriptor stored
 // second, the samples the one stored first) and gives the mean of each series to its pointer.
-// Means are summed in single precision. Only elements inside the array are read, whatever its
-// element type, bounds and dimensions.
+// Means are summed in single precision; a mean that is infinite (pegs at the scale end) or NaN
+// (refused by the meter) is passed on as it is. Only elements inside the array are read,
+// whatever its element type, bounds and dimensions.
 
 #include "core/automation/variant.h"
 

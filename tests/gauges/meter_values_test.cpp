@@ -95,8 +95,20 @@ TEST(MeterValuesTest, ArraysWithNothingToShowAreRefused) {
                                Variant(SafeArray::ofStrings(notNumbers)), Variant(cube)};
     for (const Variant& v : refused)
         EXPECT_FALSE(readMeterValue(v)) << v.debugString();
+}
+
+TEST(MeterValuesTest, MeansThatAreNoFiniteNumberArePassedOn) {
+    // The pointer decides: an infinity pegs, a NaN is refused.
     const std::vector<float> huge{3e38f, 3e38f};
-    EXPECT_FALSE(readMeterValue(Variant(SafeArray::ofFloats(huge)))) << "an infinite mean";
+    const auto inf = readMeterValue(Variant(SafeArray::ofFloats(huge)));
+    ASSERT_TRUE(inf);
+    EXPECT_EQ(valuesOf(*inf), std::vector<float>{INFINITY});
+    const std::vector<double> series{1, 2, NAN, 4};
+    const auto nan = readMeterValue(Variant(SafeArray::ofDoubles2D(2, 2, series)));
+    ASSERT_TRUE(nan);
+    ASSERT_EQ(nan->count, 2);
+    EXPECT_EQ(nan->values[0], 1.5f);
+    EXPECT_TRUE(std::isnan(nan->values[1].value_or(0.0f)));
 }
 
 } // namespace
