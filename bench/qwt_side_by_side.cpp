@@ -4,7 +4,7 @@
 // given by --png DIR (default: the working folder).
 //
 // Run it pinned to one core for figures worth comparing:
-//   taskset -c 2 build/bench/korvex_bench_qwt_side_by_side [--png DIR] [--rss]
+//   taskset -c 2 build/bench/korvex_bench_qwt_side_by_side [--png DIR] [--only NAME] [--rss]
 // --rss prints the peak resident memory of a 1 000 000-point Graph painted ten times (run it
 // on its own: it measures the whole process).
 //
@@ -13,6 +13,7 @@
 
 #include "charts/graph.h"
 #include "charts/strip_chart.h"
+#include "core/gfx/font.h"
 #include "core/gfx/png.h"
 #include "core/gfx/surface.h"
 #include "core/gfx/system_colors.h"
@@ -21,6 +22,7 @@
 #include "gauges/bar_meter.h"
 #include "gauges/knob.h"
 #include "gauges/slider.h"
+#include "objects/circular_scale.h"
 
 #include "qwt/qwt_peer.h"
 
@@ -42,6 +44,12 @@ using namespace korvex;
 using Clock = std::chrono::steady_clock;
 
 std::string pngDir = ".";
+// --only NAME: run only the cases whose picture name contains NAME.
+std::string onlyCases;
+
+bool skipped(const std::string& name) {
+    return !onlyCases.empty() && name.find(onlyCases) == std::string::npos;
+}
 
 // Median microseconds per call of `paint`, over at least 0.4 s and 15 calls.
 double medianMicros(const std::function<void()>& paint) {
@@ -85,8 +93,7 @@ template <class T> struct Hosted {
 };
 
 void report(const std::string& work, const std::string& name, qwt_peer::Widget& qwt,
-            const std::function<void()>& korvex, const gfx::Bitmap& picture,
-            bool scrolls = false) {
+            const std::function<void()>& korvex, const gfx::Bitmap& picture, bool scrolls = false) {
     const double q = medianMicros([&] {
         if (scrolls) qwt.scroll();
         qwt.paint();
@@ -120,6 +127,7 @@ const gfx::Color kTraceColours[] = {0x0000FF, 0xFF0000, 0x008000, 0xFF00FF, 0x80
 // A Graph and a QwtPlot with the Graph's default axes (ranges, tick and minor counts), major
 // grids on both axes and the same curves.
 void graphCase(const std::string& work, const std::string& name, const ChartSetup& setup) {
+    if (skipped(name)) return;
     Hosted<charts::CGraphCtrl> k({211, 183});
     charts::CGraphCtrl& graph = *k.control;
     graph.xAxis()->setShowMajorGrid(true);
@@ -133,7 +141,8 @@ void graphCase(const std::string& work, const std::string& name, const ChartSetu
         curve.y = walk(setup.points, 100 + p, spec.y.min, spec.y.max);
         curve.x.resize(setup.points);
         for (std::size_t i = 0; i < setup.points; ++i) {
-            curve.x[i] = spec.x.min + (spec.x.max - spec.x.min) * double(i) / double(setup.points - 1);
+            curve.x[i] =
+                spec.x.min + (spec.x.max - spec.x.min) * double(i) / double(setup.points - 1);
             xs[i] = static_cast<float>(curve.x[i]);
             ys[i] = static_cast<float>(curve.y[i]);
         }
@@ -147,10 +156,12 @@ void graphCase(const std::string& work, const std::string& name, const ChartSetu
         spec.curves.push_back(std::move(curve));
     }
     const auto qwt = qwt_peer::plot(spec);
-    report(work, name, *qwt, [&] { k.paint(); }, k.picture);
+    report(
+        work, name, *qwt, [&] { k.paint(); }, k.picture);
 }
 
 void stripChartCase() {
+    if (skipped("strip_chart")) return;
     constexpr int kTraces = 4, kPoints = 1000;
     Hosted<charts::CStripChartCtrl> k({217, 183});
     charts::CStripChartCtrl& strip = *k.control;
@@ -196,8 +207,8 @@ void stripChartCase() {
 
 template <class Control>
 void gaugeCase(const std::string& work, const std::string& name, gfx::Size size, double min,
-               double max,
-               std::unique_ptr<qwt_peer::Widget> (*peer)(const qwt_peer::GaugeSpec&)) {
+               double max, std::unique_ptr<qwt_peer::Widget> (*peer)(const qwt_peer::GaugeSpec&)) {
+    if (skipped(name)) return;
     Hosted<Control> k(size);
     qwt_peer::GaugeSpec spec;
     spec.width = size.cx;
@@ -208,7 +219,53 @@ void gaugeCase(const std::string& work, const std::string& name, gfx::Size size,
     spec.majorSteps = k.control->majorTicks().numOfTicks() + 1;
     spec.minorSteps = k.control->minorTicks().numOfTicks() + 1;
     const auto qwt = peer(spec);
-    report(work, name, *qwt, [&] { k.paint(); }, k.picture);
+    report(
+        work, name, *qwt, [&] { k.paint(); }, k.picture);
+}
+
+// A Knob or an AnalogMeter and the Qwt round gauge drawn like it: its value, ticks, labels,
+// zone ring, outlines, colours and label font.
+template <class Control>
+void roundCase(const std::string& work, const std::string& name, gfx::Size size, double value,
+               bool outlines,
+               std::unique_ptr<qwt_peer::Widget> (*peer)(const qwt_peer::GaugeSpec&)) {
+    if (skipped(name)) return;
+    Hosted<Control> k(size);
+    const objects::CCircularScale& scale = k.control->circularScaleRef();
+    if constexpr (requires { k.control->pointer(0); })
+        k.control->pointer(0).setValue(static_cast<float>(value));
+    else
+        k.control->pointer().setValue(static_cast<float>(value));
+    k.paint(); // lays the circle out
+    qwt_peer::GaugeSpec spec;
+    spec.width = size.cx;
+    spec.height = size.cy;
+    spec.min = scale.minValue();
+    spec.max = scale.maxValue();
+    spec.value = value;
+    spec.majorSteps = k.control->majorTicks().numOfTicks() + 1;
+    spec.minorSteps = k.control->minorTicks().numOfTicks() + 1;
+    spec.labelDecimals = k.control->majorTicks().labelPrecision();
+    const auto font = gfx::Font::create(k.control->majorTicks().labelFontDescription());
+    spec.labelPixels = -font->logFont().height;
+    spec.ringWidth = font->metrics().height;
+    spec.radius = k.control->radius();
+    const double low = scale.lowAlarmValue(), high = scale.highAlarmValue();
+    if (spec.min < low)
+        spec.zones.push_back({spec.min, low, rgbOf(objects::directRgb(scale.lowAlarmColor()))});
+    if (low < high)
+        spec.zones.push_back({low, high, rgbOf(objects::directRgb(scale.normalColor()))});
+    if (high < spec.max)
+        spec.zones.push_back({high, spec.max, rgbOf(objects::directRgb(scale.highAlarmColor()))});
+    spec.outlines = outlines;
+    spec.background = rgbOf(gfx::translateColor(k.control->backColor()));
+    spec.tickRgb = rgbOf(gfx::translateColor(k.control->majorTicks().penColor()));
+    spec.labelRgb = rgbOf(objects::directRgb(k.control->majorTicks().labelColor()));
+    if constexpr (requires { k.control->pointer(0); })
+        spec.needleRgb = rgbOf(gfx::translateColor(k.control->pointer(0).color()));
+    const auto qwt = peer(spec);
+    report(
+        work, name, *qwt, [&] { k.paint(); }, k.picture);
 }
 
 long peakRssKb() {
@@ -257,6 +314,7 @@ int main(int argc, char** argv) {
     bool rss = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) pngDir = argv[++i];
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) onlyCases = argv[++i];
         if (std::strcmp(argv[i], "--rss") == 0) rss = true;
     }
     gfx::resetSysColors();
@@ -278,11 +336,12 @@ int main(int argc, char** argv) {
                   "graph_width" + std::to_string(width), {1, 1000, width});
     stripChartCase();
     graphCase("Graph axes + grid only (no plots)", "graph_axes", {0, 0, 1});
-    gaugeCase<gauges::CKnobCtrl>("Knob 97x97 / QwtKnob", "knob", {97, 97}, 0, 10, qwt_peer::knob);
-    gaugeCase<gauges::CAnalogMeterCtrl>("AnalogMeter 135x122 / QwtDial", "analog_meter",
-                                        {135, 122}, -10, 10, qwt_peer::dial);
-    gaugeCase<gauges::CBarMeterCtrl>("BarMeter 53x164 / QwtThermo", "bar_meter", {53, 164}, 0,
-                                     10, qwt_peer::thermo);
+    roundCase<gauges::CKnobCtrl>("Knob 97x97 / QwtKnob", "knob", {97, 97}, 3.0, false,
+                                 qwt_peer::knob);
+    roundCase<gauges::CAnalogMeterCtrl>("AnalogMeter 135x122 / QwtDial", "analog_meter", {135, 122},
+                                        -4.0, true, qwt_peer::dial);
+    gaugeCase<gauges::CBarMeterCtrl>("BarMeter 53x164 / QwtThermo", "bar_meter", {53, 164}, 0, 10,
+                                     qwt_peer::thermo);
     gaugeCase<gauges::CsliderCtrl>("Slider 53x164 / QwtSlider", "slider", {53, 164}, 0, 10,
                                    qwt_peer::slider);
     return 0;

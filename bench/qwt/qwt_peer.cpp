@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVector>
 #include <qwt_dial.h>
 #include <qwt_dial_needle.h>
@@ -10,6 +12,9 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
+#include <qwt_round_scale_draw.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_map.h>
 #include <qwt_slider.h>
 #include <qwt_thermo.h>
 
@@ -47,6 +52,138 @@ QColor colourOf(unsigned rgb) {
     return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
 }
 
+// Every major tick of the spec and `minorSteps - 1` minor ticks between each two.
+QwtScaleDiv scaleDivOf(const GaugeSpec& spec) {
+    QList<double> minor, major;
+    const double step = (spec.max - spec.min) / spec.majorSteps;
+    for (int i = 0; i <= spec.majorSteps; ++i) {
+        const double at = spec.min + i * step;
+        major << at;
+        if (i < spec.majorSteps)
+            for (int j = 1; j < spec.minorSteps; ++j)
+                minor << at + j * step / spec.minorSteps;
+    }
+    return QwtScaleDiv(spec.min, spec.max, minor, QList<double>(), major);
+}
+
+// A round scale drawn as Korvex draws its circular scales: the zone ring under the ticks,
+// its edges outlined, labels with a fixed count of decimals, no antialiasing.
+class RoundScale : public QwtRoundScaleDraw {
+public:
+    explicit RoundScale(const GaugeSpec& spec) : spec_(spec) {
+        setTickLength(QwtScaleDiv::MajorTick, spec.ringWidth);
+        setTickLength(QwtScaleDiv::MediumTick, spec.ringWidth / 2);
+        setTickLength(QwtScaleDiv::MinorTick, spec.ringWidth / 2);
+        setSpacing(1);
+        enableComponent(QwtAbstractScaleDraw::Backbone, spec.outlines);
+    }
+    void draw(QPainter* painter, const QPalette& palette) const override {
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        const QPointF c = center();
+        const double r = radius(), outerR = r + spec_.ringWidth;
+        const QRectF inner(c.x() - r, c.y() - r, 2 * r, 2 * r);
+        const QRectF outer(c.x() - outerR, c.y() - outerR, 2 * outerR, 2 * outerR);
+        // Scale angles run clockwise from 12 o'clock, the painter's anticlockwise from 3.
+        const auto qtAngle = [&](double v) { return 90.0 - scaleMap().transform(v); };
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        for (const Zone& z : spec_.zones) {
+            const double start = qtAngle(z.from), sweep = qtAngle(z.to) - start;
+            QPainterPath path;
+            path.arcMoveTo(outer, start);
+            path.arcTo(outer, start, sweep);
+            path.arcTo(inner, start + sweep, -sweep);
+            path.closeSubpath();
+            painter->fillPath(path, colourOf(z.rgb));
+        }
+        if (spec_.outlines) {
+            painter->setPen(QPen(Qt::black, 0));
+            const double start = qtAngle(spec_.min), sweep = qtAngle(spec_.max) - start;
+            painter->drawArc(outer, qRound(start * 16), qRound(sweep * 16));
+        }
+        painter->restore();
+        // Qwt's dial hands its scale the text colour for the ticks: take the spec's colours.
+        QPalette colours = palette;
+        colours.setColor(QPalette::WindowText, colourOf(spec_.tickRgb));
+        colours.setColor(QPalette::Text, colourOf(spec_.labelRgb));
+        QwtRoundScaleDraw::draw(painter, colours);
+    }
+    QwtText label(double value) const override {
+        return QwtText(QString::number(value, 'f', spec_.labelDecimals));
+    }
+
+private:
+    GaugeSpec spec_;
+};
+
+// Colours and label font of a round gauge.
+void styleRound(QWidget& w, const GaugeSpec& spec) {
+    QPalette palette = w.palette();
+    palette.setColor(QPalette::Window, colourOf(spec.background));
+    palette.setColor(QPalette::Base, colourOf(spec.background));
+    // The dial fills the disc inside its scale with the window text colour.
+    palette.setColor(QPalette::WindowText, colourOf(spec.background));
+    palette.setColor(QPalette::Text, colourOf(spec.labelRgb));
+    w.setPalette(palette);
+    QFont font("Liberation Sans");
+    font.setPixelSize(spec.labelPixels);
+    w.setFont(font);
+}
+
+// Qwt's dial keeps its scale and frame in a pixmap between paints; Korvex keeps no picture,
+// so each paint here starts from an empty cache. Qwt turns antialiasing on for the dial;
+// these overrides turn it off again.
+class AliasedDial : public QwtDial {
+public:
+    void dropCache() { invalidateCache(); }
+
+protected:
+    void drawContents(QPainter* painter) const override {
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        QwtDial::drawContents(painter);
+    }
+    void drawNeedle(QPainter* painter, const QPointF& centre, double radius, double direction,
+                    QPalette::ColorGroup group) const override {
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        QwtDial::drawNeedle(painter, centre, radius, direction, group);
+    }
+};
+
+class DialWidget : public Rendered<AliasedDial> {
+public:
+    void paint() override {
+        widget.dropCache();
+        Rendered<AliasedDial>::paint();
+    }
+};
+
+class AliasedKnob : public QwtKnob {
+protected:
+    void drawKnob(QPainter* painter, const QRectF& rect) const override {
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        QwtKnob::drawKnob(painter, rect);
+    }
+    void drawMarker(QPainter* painter, const QRectF& rect, double angle) const override {
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        QwtKnob::drawMarker(painter, rect, angle);
+    }
+};
+
+std::unique_ptr<Widget> roundKnob(const GaugeSpec& spec) {
+    auto w = std::make_unique<Rendered<AliasedKnob>>();
+    QwtKnob& knob = w->widget;
+    knob.setScaleDraw(new RoundScale(spec));
+    knob.setScale(scaleDivOf(spec));
+    styleRound(knob, spec);
+    knob.setTotalAngle(260);
+    knob.setMarkerStyle(QwtKnob::Tick);
+    // Qwt's ticks stand 4 pixels outside the knob.
+    if (spec.radius > 4) knob.setKnobWidth(2 * (spec.radius - 4));
+    knob.setValue(spec.value);
+    w->ready(spec.width, spec.height);
+    return w;
+}
+
 class Plot : public Rendered<QwtPlot> {
 public:
     explicit Plot(const PlotSpec& spec) : spec_(spec) {
@@ -76,7 +213,8 @@ public:
             const int n = spec.visible > 0 ? spec.visible : static_cast<int>(c.x.size());
             QVector<QPointF> samples(n);
             for (int i = 0; i < n; ++i)
-                samples[i] = QPointF(c.x[static_cast<std::size_t>(i)], c.y[static_cast<std::size_t>(i)]);
+                samples[i] =
+                    QPointF(c.x[static_cast<std::size_t>(i)], c.y[static_cast<std::size_t>(i)]);
             curve->setSamples(samples);
             curve->attach(&plot);
             curves_.push_back(curve);
@@ -118,6 +256,7 @@ std::unique_ptr<Widget> plot(const PlotSpec& spec) {
 }
 
 std::unique_ptr<Widget> knob(const GaugeSpec& spec) {
+    if (spec.labelDecimals >= 0) return roundKnob(spec);
     auto w = std::make_unique<Rendered<QwtKnob>>();
     w->widget.setScale(spec.min, spec.max);
     w->widget.setScaleMaxMajor(spec.majorSteps);
@@ -129,17 +268,29 @@ std::unique_ptr<Widget> knob(const GaugeSpec& spec) {
 }
 
 std::unique_ptr<Widget> dial(const GaugeSpec& spec) {
-    auto w = std::make_unique<Rendered<QwtDial>>();
-    w->widget.setScale(spec.min, spec.max);
+    auto w = std::make_unique<DialWidget>();
+    QwtDial& dial = w->widget;
+    if (spec.labelDecimals >= 0) {
+        dial.setScaleDraw(new RoundScale(spec));
+        dial.setScale(scaleDivOf(spec));
+        styleRound(dial, spec);
+        dial.setLineWidth(0);
+        auto* needle = new QwtDialSimpleNeedle(QwtDialSimpleNeedle::Arrow, false,
+                                               colourOf(spec.needleRgb), colourOf(spec.needleRgb));
+        needle->setWidth(6);
+        dial.setNeedle(needle);
+    } else {
+        dial.setScale(spec.min, spec.max);
+        dial.setScaleMaxMajor(spec.majorSteps);
+        dial.setScaleMaxMinor(spec.minorSteps);
+        dial.setLineWidth(4);
+        dial.setFrameShadow(QwtDial::Sunken);
+        dial.setNeedle(new QwtDialSimpleNeedle(QwtDialSimpleNeedle::Arrow, true, Qt::red));
+    }
     // The Korvex dial: 260 degrees, symmetric about the top.
-    w->widget.setOrigin(140);
-    w->widget.setScaleArc(0, 260);
-    w->widget.setLineWidth(4);
-    w->widget.setFrameShadow(QwtDial::Sunken);
-    w->widget.setScaleMaxMajor(spec.majorSteps);
-    w->widget.setScaleMaxMinor(spec.minorSteps);
-    w->widget.setNeedle(new QwtDialSimpleNeedle(QwtDialSimpleNeedle::Arrow, true, Qt::red));
-    w->widget.setValue(spec.value);
+    dial.setOrigin(140);
+    dial.setScaleArc(0, 260);
+    dial.setValue(spec.value);
     w->ready(spec.width, spec.height);
     return w;
 }

@@ -29,8 +29,8 @@ struct Curve {
 
 struct Axis {
     double min = 0, max = 1;
-    int intervals = 5;    // major intervals
-    int minorSteps = 2;   // minor divisions of each interval
+    int intervals = 5;  // major intervals
+    int minorSteps = 2; // minor divisions of each interval
 };
 
 struct PlotSpec {
@@ -44,10 +44,27 @@ struct PlotSpec {
 
 std::unique_ptr<Widget> plot(const PlotSpec& spec);
 
+// A band of a round scale's zone ring, between two values.
+struct Zone {
+    double from = 0, to = 0;
+    unsigned rgb = 0; // 0xRRGGBB
+};
+
 struct GaugeSpec {
     int width = 0, height = 0;
     double min = 0, max = 10, value = 0;
     int majorSteps = 5, minorSteps = 2;
+    // Round scales (knob, dial) drawn as Korvex draws them: every major and minor tick at the
+    // given counts, labels with `labelDecimals` decimals in a font `labelPixels` high, the
+    // zone ring `ringWidth` wide under the ticks (minor ticks half as long), black arcs along
+    // both edges of the ring when `outlines`, everything aliased.
+    int labelDecimals = -1; // < 0: Qwt's own labels
+    int labelPixels = 0;
+    int ringWidth = 0;
+    int radius = 0; // of the circle the ticks stand on
+    std::vector<Zone> zones;
+    bool outlines = false;
+    unsigned background = 0xC0C0C0, tickRgb = 0, labelRgb = 0, needleRgb = 0xFF0000;
 };
 std::unique_ptr<Widget> knob(const GaugeSpec& spec);
 std::unique_ptr<Widget> dial(const GaugeSpec& spec);
