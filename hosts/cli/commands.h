@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 namespace CLI {
 class App;
@@ -23,9 +22,6 @@ namespace korvex::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
-
-// The raw arguments after a subcommand's name, for code that parses them itself.
-using Arguments = std::vector<std::string>;
 
 void addRenderCommand(CLI::App& app, int& status);
 void addDemoCommand(CLI::App& app, int& status);
