@@ -77,7 +77,7 @@ protected:
 private:
     void geometryChanged(DispId dispid);
     void drawNeedle(gfx::Surface& surface, const objects::CPointer& pointer, const gfx::Rect& c,
-                    gfx::Point centre, const gfx::Region& needleRegion);
+                    gfx::Point centre);
 
     Ref<objects::CCircularScale> scale_;
     gfx::Point paintOrigin_; // where the last paint's picture landed on the window

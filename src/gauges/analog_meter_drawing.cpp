@@ -4,6 +4,7 @@
 #include "gauges/analog_meter.h"
 
 #include "core/gfx/region.h"
+#include "core/gfx/shape_spans.h"
 #include "core/gfx/surface.h"
 #include "core/gfx/system_colors.h"
 #include "gauges/window_redraw.h"
@@ -28,17 +29,14 @@ void CAnalogMeterCtrl::drawContent(Surface& memory, const Rect& content, const R
 }
 
 void CAnalogMeterCtrl::drawIndicator(Surface& surface, const Rect& c, int cx, int cy) {
-    const int R = radius();
     const Rect disc = c.inflate(-2, -2);
     const Pen previousPen = surface.selectStockPen(NULL_PEN);
     const Brush previousBrush = surface.selectBrush(createSolidBrush(translateColor(backColor())));
     const int previousFill = surface.setPolyFillMode(WINDING);
     surface.ellipse(disc);
 
-    const Region needleRegion =
-        Region::ellipse(disc).subtract(Region::ellipse(c.inflate(-R / 4, -R / 4)));
     for (int slot : pointerDrawingOrder(scale_->minValue(), scale_->maxValue()))
-        drawNeedle(surface, pointer(slot), c, Point{cx, cy}, needleRegion);
+        drawNeedle(surface, pointer(slot), c, Point{cx, cy});
 
     surface.setPolyFillMode(previousFill);
     surface.selectBrush(previousBrush);
@@ -46,7 +44,7 @@ void CAnalogMeterCtrl::drawIndicator(Surface& surface, const Rect& c, int cx, in
 }
 
 void CAnalogMeterCtrl::drawNeedle(Surface& surface, const objects::CPointer& pointer, const Rect& c,
-                                  Point centre, const Region& needleRegion) {
+                                  Point centre) {
     const int R = radius();
     const int a = angleOf(pointer.value());
     const Point tip = pointOnDial(centre, R, a);
@@ -75,7 +73,9 @@ void CAnalogMeterCtrl::drawNeedle(Surface& surface, const objects::CPointer& poi
         if (objects::normalisedDegrees(minAngle) == a) break;
         const Point atValue = pointOnDial(centre, R - 2, a);
         const Point atMin = pointOnDial(centre, R - 2, minAngle);
-        surface.selectClipRegion(needleRegion);
+        // The needle ring: the disc less its centre quarter.
+        const Region needleRing = gfx::ellipseRing(c.inflate(-2, -2), c.inflate(-R / 4, -R / 4));
+        surface.selectClipRegion(needleRing);
         if (scale_->clockwise())
             surface.pie(c.inflate(-2, -2), atValue, atMin);
         else

@@ -4,6 +4,7 @@
 
 #include "core/gfx/color_shade.h"
 #include "core/gfx/region.h"
+#include "core/gfx/shape_spans.h"
 #include "core/gfx/surface.h"
 #include "core/gfx/system_colors.h"
 #include "gauges/window_redraw.h"
@@ -57,20 +58,20 @@ Rect CKnobCtrl::drawFace(Surface& surface, const Rect& c) {
     const Rect f2 = f.inflate(-d, -d);
     knobRegion_ = Region::ellipse(c).offset(paintOrigin_.x, paintOrigin_.y);
 
-    surface.selectClipRegion(Region::ellipseRing(f, f2));
-    const Pen previousPen = surface.selectStockPen(NULL_PEN);
+    // The two shades are sectors of the rim ring about the centre of c, painted unclipped.
+    surface.selectClipRegion(nullptr);
+    const Region rim = ellipseRing(f, f2, surface.clipBox());
+    const Point c2 = doubledCentre(c);
     const Color face = translateColor(faceColor_);
     const int rimRadius = f.width() / 2;
     const Brush previousBrush =
         surface.selectBrush(createSolidBrush(shadeColor(face, kDarkRimShade)));
-    surface.pie(c, pointOnDial(fc, rimRadius, kDarkRimFrom),
-                pointOnDial(fc, rimRadius, kLightRimFrom));
+    surface.paintRegion(sectorOf(rim, c2, pointOnDial(fc, rimRadius, kDarkRimFrom),
+                                 pointOnDial(fc, rimRadius, kLightRimFrom)));
     surface.selectBrush(createSolidBrush(lightRimColor(face)));
-    surface.pie(c, pointOnDial(fc, rimRadius, kLightRimFrom),
-                pointOnDial(fc, rimRadius, kLightRimTo));
+    surface.paintRegion(sectorOf(rim, c2, pointOnDial(fc, rimRadius, kLightRimFrom),
+                                 pointOnDial(fc, rimRadius, kLightRimTo)));
     surface.selectBrush(previousBrush);
-    surface.selectPen(previousPen);
-    surface.selectClipRegion(nullptr);
     return f2;
 }
 

@@ -2,6 +2,7 @@
 #include "objects/circular_scale_drawer.h"
 
 #include "core/gfx/region.h"
+#include "core/gfx/shape_spans.h"
 #include "core/gfx/surface.h"
 #include "objects/circular_scale.h"
 #include "objects/dial_geometry.h"
@@ -78,9 +79,11 @@ void CCircularScaleDrawer::drawZoneRing(Surface& surface) {
     const int fh = fontHeight_;
     const int R = radius_;
     const Rect outer = circleRect_.inflate(fh, fh);
-    const Region ring = Region::ellipseRing(outer, circleRect_);
-    surface.selectClipRegion(ring);
-    const Pen previousPen = surface.selectStockPen(NULL_PEN);
+    // Each zone is the sector of the ring it spans, painted without a clip: the ring is
+    // built once instead of clipping a pie of the whole outer disc to it.
+    surface.selectClipRegion(nullptr);
+    const Region ring = ellipseRing(outer, circleRect_, surface.clipBox());
+    const Point c2 = doubledCentre(outer);
     const Brush previousBrush = surface.brush();
 
     const float minV = scale.minValue(), maxV = scale.maxValue();
@@ -94,7 +97,8 @@ void CCircularScaleDrawer::drawZoneRing(Surface& surface) {
     const auto zone = [&](int a1, int a2, Color color) {
         if (normalisedDegrees(a1) == normalisedDegrees(a2)) return;
         surface.selectBrush(createSolidBrush(color));
-        surface.pie(outer, pointOnDial(centre(), R + fh, a1), pointOnDial(centre(), R + fh, a2));
+        surface.paintRegion(sectorOf(ring, c2, pointOnDial(centre(), R + fh, a1),
+                                     pointOnDial(centre(), R + fh, a2)));
     };
     if (minV < low) {
         if (cw)
@@ -115,8 +119,6 @@ void CCircularScaleDrawer::drawZoneRing(Surface& surface) {
             zone(minAngle + e(high), maxAngle, directRgb(scale.highAlarmColor()));
     }
     surface.selectBrush(previousBrush);
-    surface.selectPen(previousPen);
-    surface.selectClipRegion(nullptr);
 }
 
 void CCircularScaleDrawer::drawOutlines(Surface& surface) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace korvex::gfx {
@@ -63,8 +64,10 @@ public:
             return;
         }
         default: {
-            const auto a = affineRun(x0, x1, true, [&](int x) { return cross(ex_, ey_, vx(x), vy); });
-            const auto b = affineRun(x0, x1, true, [&](int x) { return cross(vx(x), vy, sx_, sy_); });
+            const auto a =
+                affineRun(x0, x1, true, [&](int x) { return cross(ex_, ey_, vx(x), vy); });
+            const auto b =
+                affineRun(x0, x1, true, [&](int x) { return cross(vx(x), vy, sx_, sy_); });
             const int cutFrom = std::max(a.first, b.first), cutTo = std::min(a.second, b.second);
             if (cutFrom >= cutTo) {
                 push(x0, x1);
@@ -146,8 +149,8 @@ void polygonRow(std::span<const Point> points, int y, int fillMode, const Rect& 
         winding += scratch[i].dir;
         const bool inside = fillMode == WINDING ? winding != 0 : (i % 2) == 0;
         if (!inside) continue;
-        const int x0 = static_cast<int>(std::clamp(std::ceil(scratch[i].x - 0.5),
-                                                   double(within.left), double(within.right)));
+        const int x0 = static_cast<int>(
+            std::clamp(std::ceil(scratch[i].x - 0.5), double(within.left), double(within.right)));
         const int x1 = static_cast<int>(std::clamp(std::ceil(scratch[i + 1].x - 0.5),
                                                    double(within.left), double(within.right)));
         if (x1 > x0) emit(x0, x1);
@@ -165,17 +168,58 @@ bool EllipseRows::row(int y, int& x0, int& x1) const {
     const double q = 1.0 - dy * dy;
     if (q <= 0) return false;
     const double hw = rx_ * std::sqrt(q);
-    x0 = static_cast<int>(std::ceil(cx_ - hw - 0.5 - 1e-9));
+    // ceil as integers: the value is well inside int range and never NaN.
+    const double left = cx_ - hw - 0.5 - 1e-9;
+    x0 = static_cast<int>(left);
+    x0 += x0 < left;
     x1 = left_ + right_ - x0; // mirror image of x0
     return true;
 }
+
+namespace {
+
+// The rows of an ellipse for a walk over them: a row below the centre takes the run of its
+// mirror image above (the two lie exactly as far from the centre, as doubles too), so each
+// run is worked out once. Ellipses taller than 2 * kKept rows work every row out.
+class EllipseRowWalk {
+public:
+    explicit EllipseRowWalk(const Rect& box)
+        : rows_(box), top_(box.top), mirror_(box.top + box.bottom - 1),
+          mirrorX_(box.left + box.right), keep_(box.height() <= 2 * kKept) {
+        if (keep_) std::fill_n(kept_.begin(), (box.height() + 1) / 2, kUnknown);
+    }
+    bool row(int y, int& x0, int& x1) {
+        if (!keep_ || y < top_ || y > mirror_) return rows_.row(y, x0, x1);
+        const int upper = std::min(y, mirror_ - y);
+        int& k = kept_[static_cast<std::size_t>(upper - top_)];
+        if (k == kUnknown) {
+            int a, b;
+            k = rows_.row(upper, a, b) ? a : kMiss;
+        }
+        if (k == kMiss) return false;
+        x0 = k;
+        x1 = mirrorX_ - k;
+        return true;
+    }
+
+private:
+    static constexpr int kKept = 256;
+    static constexpr int kUnknown = std::numeric_limits<int>::min();
+    static constexpr int kMiss = kUnknown + 1;
+    EllipseRows rows_;
+    int top_, mirror_, mirrorX_;
+    bool keep_;
+    std::array<int, kKept> kept_;
+};
+
+} // namespace
 
 Region ellipseArea(const Rect& boxIn, const Rect& within) {
     const Rect box = normalised(boxIn);
     if (box.empty()) return Region();
     const int rowFrom = std::max(box.top, within.top), rowTo = std::min(box.bottom, within.bottom);
     if (rowTo <= rowFrom) return Region();
-    const EllipseRows rows(box);
+    EllipseRowWalk rows(box);
     SpanList spans;
     spans.reserve(static_cast<std::size_t>(rowTo - rowFrom));
     for (int y = rowFrom; y < rowTo; ++y) {
@@ -193,9 +237,9 @@ Region ellipseRing(const Rect& outerIn, const Rect& innerIn, const Rect& within)
     const int rowFrom = std::max(outer.top, within.top);
     const int rowTo = std::min(outer.bottom, within.bottom);
     if (rowTo <= rowFrom) return Region();
-    const EllipseRows outerRows(outer);
+    EllipseRowWalk outerRows(outer);
     const bool hasInner = !inner.empty();
-    const EllipseRows innerRows(hasInner ? inner : outer);
+    EllipseRowWalk innerRows(hasInner ? inner : outer);
     SpanList spans;
     spans.reserve(static_cast<std::size_t>(rowTo - rowFrom) * 2);
     const auto push = [&](int y, int l, int r) {
@@ -207,8 +251,8 @@ Region ellipseRing(const Rect& outerIn, const Rect& innerIn, const Rect& within)
         int a, b;
         if (!outerRows.row(y, a, b) || b <= a) continue;
         int c, d;
-        const bool hole = hasInner && y >= inner.top && y < inner.bottom &&
-                          innerRows.row(y, c, d) && d > c;
+        const bool hole =
+            hasInner && y >= inner.top && y < inner.bottom && innerRows.row(y, c, d) && d > c;
         if (!hole) {
             push(y, a, b);
             continue;
@@ -226,7 +270,7 @@ Region ellipseOverlap(const Rect& aIn, const Rect& bIn, const Rect& within) {
     const int rowFrom = std::max({a.top, b.top, within.top});
     const int rowTo = std::min({a.bottom, b.bottom, within.bottom});
     if (rowTo <= rowFrom) return Region();
-    const EllipseRows rowsA(a), rowsB(b);
+    EllipseRowWalk rowsA(a), rowsB(b);
     SpanList spans;
     spans.reserve(static_cast<std::size_t>(rowTo - rowFrom));
     for (int y = rowFrom; y < rowTo; ++y) {
@@ -260,8 +304,9 @@ Region polygonArea(std::span<const Point> points, int fillMode, const Rect& with
     std::vector<EdgeCrossing> crossings(points.size());
     SpanList spans;
     for (int y = top; y < bottom; ++y)
-        polygonRow(points, y, fillMode, within, crossings.data(),
-                   [&](int x0, int x1) { spans.push_back({y, x0, x1}); });
+        polygonRow(points, y, fillMode, within, crossings.data(), [&](int x0, int x1) {
+            spans.push_back({y, x0, x1});
+        });
     return Region::fromSpans(std::move(spans));
 }
 
@@ -309,8 +354,8 @@ bool wideLineBody(Point from, Point to, int width, Point quad[4]) {
 } // namespace
 
 Region wideLine(Point from, Point to, int width, const Rect& within) {
-    Region r = ellipseArea(roundCap(from, width), within)
-                   .unite(ellipseArea(roundCap(to, width), within));
+    Region r =
+        ellipseArea(roundCap(from, width), within).unite(ellipseArea(roundCap(to, width), within));
     Point quad[4];
     if (wideLineBody(from, to, width, quad)) r = r.unite(polygonArea(quad, WINDING, within));
     return r;
