@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -24,8 +25,41 @@ TEST(ShapeRows, EllipseRingIsTheOuterEllipseLessTheInner) {
         const Rect within = trial % 2 ? kUnbounded : Rect{0, 0, 100, 80};
         ASSERT_EQ(ellipseRing(o, i, within),
                   ellipseArea(o, within).subtract(ellipseArea(i, within)))
-            << "outer " << o.left << "," << o.top << "," << o.right << "," << o.bottom
-            << " inner " << i.left << "," << i.top << "," << i.right << "," << i.bottom;
+            << "outer " << o.left << "," << o.top << "," << o.right << "," << o.bottom << " inner "
+            << i.left << "," << i.top << "," << i.right << "," << i.bottom;
+    }
+}
+
+// The row walks take a row below the centre from its mirror image above; the rows must be
+// what EllipseRows works out for each row on its own, for odd and even heights, for walks that
+// start below the centre (cut by `within`) and for ellipses too tall to keep their rows.
+TEST(ShapeRows, EllipseAreaRowsAreTheEllipseRowsOneByOne) {
+    const auto direct = [](const Rect& box, const Rect& within) {
+        const EllipseRows rows(box);
+        SpanList spans;
+        for (int y = std::max(box.top, within.top); y < std::min(box.bottom, within.bottom); ++y) {
+            int x0, x1;
+            if (!rows.row(y, x0, x1)) continue;
+            const int l = std::max(x0, within.left), r = std::min(x1, within.right);
+            if (r > l) spans.push_back({y, l, r});
+        }
+        return Region::fromSpans(std::move(spans));
+    };
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> coord(-40, 140), size(1, 120);
+    for (int trial = 0; trial < 1500; ++trial) {
+        const int left = coord(rng), top = coord(rng);
+        const int height = trial % 50 == 0 ? 500 + size(rng) * 2 : size(rng);
+        const Rect box{left, top, left + size(rng), top + height};
+        const Rect within =
+            trial % 3 == 0 ? kUnbounded : Rect{0, top + height / 2 + trial % 7, 100, 600};
+        ASSERT_EQ(ellipseArea(box, within), direct(box, within))
+            << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+        const Rect inner = box.inflate(-(trial % 9), -(trial % 4));
+        if (inner.empty()) continue;
+        ASSERT_EQ(ellipseRing(box, inner, within),
+                  direct(box, within).subtract(direct(inner, within)))
+            << trial;
     }
 }
 
