@@ -65,6 +65,22 @@ void CAxisScalePropPage::loadAxis() {
     showSelection(kIdAlarmOptions, readLong(*scale, kAlarmOptions));
     showText(kIdXSpacing,
              showsXSpacing() ? floatText(readFloat(*firstObject(), kXSpacing)) : std::string());
+    rememberNumbers();
+}
+
+void CAxisScalePropPage::rememberNumbers() {
+    Ref<Dispatch> scale = axisScale();
+    read_.clear();
+    read_[kIdMin] = readFloat(*scale, kMinValue);
+    read_[kIdMax] = readFloat(*scale, kMaxValue);
+    read_[kIdLowAlarm] = alarmsFollowRange() ? read_[kIdMin] : readFloat(*scale, kLowAlarm);
+    read_[kIdHighAlarm] = alarmsFollowRange() ? read_[kIdMax] : readFloat(*scale, kHighAlarm);
+    if (showsXSpacing()) read_[kIdXSpacing] = readFloat(*firstObject(), kXSpacing);
+}
+
+std::optional<float> CAxisScalePropPage::numberOf(int id) {
+    if (const auto it = read_.find(id); it != read_.end() && !field(id).changed) return it->second;
+    return floatField(id);
 }
 
 bool CAxisScalePropPage::applyAxis() {
@@ -73,11 +89,15 @@ bool CAxisScalePropPage::applyAxis() {
         showText(kIdHighAlarm, field(kIdMax).text);
     }
     std::optional<float> values[4];
-    const int ids[4] = {kIdMin, kIdMax, kIdLowAlarm, kIdHighAlarm};
+    const bool follow = alarmsFollowRange();
+    const int ids[4] = {kIdMin, kIdMax, follow ? kIdMin : kIdLowAlarm,
+                        follow ? kIdMax : kIdHighAlarm};
     for (int i = 0; i < 4; ++i)
-        if (!(values[i] = floatField(ids[i]))) return false;
+        if (!(values[i] = numberOf(ids[i]))) return false;
+    // XSpacing is the control's own: written only when the user changed it.
     std::optional<float> xSpacing;
-    if (showsXSpacing() && !(xSpacing = floatField(kIdXSpacing))) return false;
+    if (showsXSpacing() && field(kIdXSpacing).changed && !(xSpacing = numberOf(kIdXSpacing)))
+        return false;
 
     Ref<Dispatch> scale = axisScale();
     const bool log = field(kIdLog).checked;
@@ -102,6 +122,7 @@ bool CAxisScalePropPage::applyAxis() {
             showText(kIdHighAlarm, field(kIdMax).text);
         }
     }
+    rememberNumbers();
     return true;
 }
 

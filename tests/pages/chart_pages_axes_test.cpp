@@ -157,6 +157,39 @@ TEST_F(ChartAxisPagesTest, StripChartXAlarmsFollowTheRange) {
     keep(pages::renderFrame(*frame), "axes_scale_page");
 }
 
+TEST_F(ChartAxisPagesTest, NumbersLeftAloneAreWrittenBackAsTheyWereRead) {
+    // Values with more digits than the fields show: a change to one field must not round the
+    // others. XSpacing is only written when it is edited.
+    for (const char* progId : {"KORVEX.ScopeCtrl.1", "KORVEX.StripChartCtrl.1"}) {
+        SCOPED_TRACE(progId);
+        frame.reset();
+        controls.clear(); // the frame edits this chart alone
+        auto chart = make(progId);
+        Ref<Dispatch> scale = subObject(*xAxis(*chart), 1);
+        scale->put(5, 200.0f / 3.0f); // the high alarm (the StripChart's follows the range)
+        chart->put(7, 1.0f / 3.0f);
+        const float high = readFloat(*scale, 5);
+        const float spacing = readFloat(*chart, 7);
+        pages::PropertyPage& page = openPage(kScale);
+        ASSERT_TRUE(page.enterText(kIdMax, "80"));
+        ASSERT_TRUE(frame->apply());
+        EXPECT_EQ(readFloat(*scale, 2), 80.0f);
+        EXPECT_EQ(readFloat(*chart, 7), spacing);
+        if (std::string(progId) == "KORVEX.ScopeCtrl.1") {
+            EXPECT_EQ(readFloat(*scale, 5), high);
+        } else {
+            EXPECT_EQ(readFloat(*scale, 5), 80.0f);
+        }
+        // An edited field goes in; the untouched ones still keep every digit.
+        ASSERT_TRUE(page.enterText(kIdXSpacing, "0.5"));
+        ASSERT_TRUE(frame->apply());
+        EXPECT_EQ(readFloat(*chart, 7), 0.5f);
+        if (std::string(progId) == "KORVEX.ScopeCtrl.1") {
+            EXPECT_EQ(readFloat(*scale, 5), high);
+        }
+    }
+}
+
 TEST_F(ChartAxisPagesTest, RefusedScaleKeepsColoursAndEdits) {
     auto graph = make("KORVEX.GraphCtrl.1");
     pages::AxisPageRegistry::instance().setSelectedAxis(1);

@@ -187,5 +187,46 @@ TEST_F(PageClassesTest, APageEditsTheObjectsItIsGivenAndRefusesForeignOnes) {
     EXPECT_EQ(control->vtbl->Release(control), 0u);
 }
 
+// What a C host gets: a control made through the C factory starts from its reset values, and
+// an axis-scale page the host leaves alone, or changes in one field, applies to every chart.
+TEST_F(PageClassesTest, AChartMadeThroughCTakesItsAxisScalePage) {
+    auto make = [&](const Guid& id, const korvex_guid& iid) {
+        Ref<ClassFactory> factory = ClassObjects::module().find(id);
+        korvex_class_factory* c = classFactoryInterface(factory);
+        void* made = nullptr;
+        EXPECT_EQ(c->vtbl->CreateInstance(c, nullptr, &iid, &made), automation::S_OK);
+        c->vtbl->Release(c);
+        return made;
+    };
+    for (const char* progId :
+         {"KORVEX.GraphCtrl.1", "KORVEX.ScopeCtrl.1", "KORVEX.StripChartCtrl.1"}) {
+        SCOPED_TRACE(progId);
+        auto* control = static_cast<korvex_dispatch*>(make(*fixedClassId(progId), kIidDispatch));
+        ASSERT_TRUE(control);
+        Ref<automation::Dispatch> chart = dispatchOf(control);
+        const bool sampled = std::string(progId) != "KORVEX.GraphCtrl.1";
+        if (sampled) {
+            EXPECT_GT(chart->get("XSpacing").r4(), 0.0f) << "its reset value";
+        }
+        auto* page = static_cast<korvex_property_page*>(
+            make(*fixedPageClassId("Korvex.CAxisScalePropPage"), kIidPropertyPage));
+        ASSERT_TRUE(page);
+        ASSERT_EQ(page->vtbl->SetObjects(page, 1, &control), automation::S_OK);
+        ASSERT_EQ(page->vtbl->Activate(page), automation::S_OK);
+        EXPECT_EQ(page->vtbl->IsPageDirty(page), automation::S_FALSE);
+        EXPECT_EQ(page->vtbl->Apply(page), automation::S_OK) << "untouched";
+
+        pages::PropertyPage& edited =
+            automation::refCast<pages::PropertyPageObject>(pageOf(page))->page();
+        ASSERT_TRUE(edited.enterText(resources::kIdMax, "50"));
+        EXPECT_EQ(page->vtbl->Apply(page), automation::S_OK) << "one field changed";
+        Ref<automation::Dispatch> xAxis = chart->get("XAxis").dispatch();
+        EXPECT_EQ(xAxis->get("LinearScale").dispatch()->get("MaxValue").r4(), 50.0f);
+        EXPECT_TRUE(messageBoxes.empty());
+        EXPECT_EQ(page->vtbl->Release(page), 0u);
+        EXPECT_EQ(control->vtbl->Release(control), 0u);
+    }
+}
+
 } // namespace
 } // namespace korvex::testing

@@ -1,6 +1,7 @@
 #include "core/registry/c_interfaces.h"
 
 #include "core/automation/error.h"
+#include "core/control/control_base.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -143,6 +144,10 @@ HRESULT createInstance(korvex_class_factory* self, korvex_unknown* outer, const 
     try {
         if (Ref<Dispatch> dispatch = automation::refCast<Dispatch>(made)) {
             if (wanted == kIidPropertyPage) return automation::E_NOINTERFACE;
+            // Nothing is ever loaded through this interface: a control made here is a new
+            // control and starts from its reset values, as a host's new control does.
+            if (Ref<control::ControlBase> control = automation::refCast<control::ControlBase>(made))
+                control->resetState();
             *object = dispatchInterface(dispatch);
         } else if (Ref<PageObject> page = automation::refCast<PageObject>(made)) {
             if (wanted == kIidDispatch) return automation::E_NOINTERFACE;
