@@ -212,15 +212,39 @@ TEST_F(HostRequestsTest, ShowPropertyPagesNeedsAnOwnerAndPages) {
     container.setLocale(1031);
     EXPECT_TRUE(control->call("ShowPropertyPages").boolean());
     ASSERT_EQ(container.propertyFrames().size(), 1u);
-    const host::PropertyFrameRequest& frame = container.propertyFrames()[0];
+    const auto& frame = container.propertyFrames()[0];
     EXPECT_EQ(frame.owner, 0x200u);
     EXPECT_EQ(frame.caption, "Korvex\u00ae Led Control (Quanmet Inc.)");
     EXPECT_EQ(frame.locale, 1031u);
     ASSERT_EQ(frame.objects.size(), 1u);
-    EXPECT_EQ(frame.objects[0].get(), static_cast<Dispatch*>(control.get()));
+    EXPECT_EQ(frame.objects[0], static_cast<Dispatch*>(control.get()));
 
     container.setPropertyFrameResult(E_FAIL);
     EXPECT_FALSE(control->call("ShowPropertyPages").boolean());
+}
+
+TEST_F(HostRequestsTest, TheFrameRecordKeepsNoControlAlive) {
+    struct Watched : TestBlock {
+        explicit Watched(bool& gone) : gone_(gone) {}
+        ~Watched() override { gone_ = true; }
+        bool& gone_;
+    };
+    bool gone = false;
+    {
+        auto watchedSite = container.createSite("Watched1");
+        Ref<Watched> watched = makeRef<Watched>(gone);
+        watched->setSite(watchedSite);
+        watched->pages = {"KORVEX.GeneralPropPage"};
+        container.setSafeOwnerWindow(0x200);
+        ASSERT_TRUE(watched->call("ShowPropertyPages").boolean());
+        ASSERT_EQ(container.propertyFrames().size(), 1u);
+        EXPECT_EQ(container.propertyFrames()[0].objects.at(0),
+                  static_cast<Dispatch*>(watched.get()));
+        watched->setSite(nullptr);
+    }
+    EXPECT_TRUE(gone) << "the removed control is destroyed";
+    EXPECT_EQ(container.propertyFrames()[0].pages,
+              std::vector<std::string>{"KORVEX.GeneralPropPage"});
 }
 
 TEST_F(HostRequestsTest, AboutBoxAndHelpGoToTheContainer) {

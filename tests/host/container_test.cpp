@@ -89,7 +89,7 @@ TEST(HeadlessContainer, RecordsEveryHookCallWithItsArguments) {
     ASSERT_EQ(container.propertyFrames().size(), 2u);
     EXPECT_EQ(container.propertyFrames()[0].owner, 0x123u);
     EXPECT_EQ(container.propertyFrames()[0].pages, frame.pages);
-    EXPECT_EQ(container.propertyFrames()[0].objects.at(0), frame.objects[0]);
+    EXPECT_EQ(container.propertyFrames()[0].objects.at(0), frame.objects[0].get());
     EXPECT_EQ(container.propertyFrames()[0].position, (gfx::Point{0, 0}));
     ASSERT_EQ(container.helpRequests().size(), 2u);
     EXPECT_EQ(container.helpRequests()[1].context, 51u);

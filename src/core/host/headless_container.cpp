@@ -72,7 +72,11 @@ automation::Ref<automation::Dispatch> HeadlessContainer::extendedControl(const S
 }
 
 automation::HRESULT HeadlessContainer::showPropertyFrame(const PropertyFrameRequest& request) {
-    appendRecord(propertyFrames_, request);
+    PropertyFrameRecord record{request.owner, request.position, request.caption, {},
+                               request.pages, request.locale};
+    for (const automation::Ref<automation::Dispatch>& object : request.objects)
+        record.objects.push_back(object.get());
+    appendRecord(propertyFrames_, std::move(record));
     return frameHandler_ ? frameHandler_(request) : frameResult_;
 }
 

@@ -22,6 +22,16 @@ public:
         const Site* site = nullptr;
         std::optional<gfx::Rect> rect;
     };
+    // A property frame as recorded: the request without owning its objects, so that the record
+    // keeps no control alive. The objects are for identity only (compare, never call).
+    struct PropertyFrameRecord {
+        window::WindowHandle owner = window::kNoWindow;
+        gfx::Point position{0, 0};
+        std::string caption;
+        std::vector<const automation::Dispatch*> objects;
+        std::vector<std::string> pages;
+        LocaleId locale = kDefaultLocale;
+    };
 
     // `desktop` (optional, not owned, outlives the container) is where the controls create
     // their windows.
@@ -55,7 +65,7 @@ public:
     // half as many once it has been full), and a site's invalidations go with the site, so a
     // long-running host does not grow.
     static constexpr std::size_t kRecordLimit = 1024;
-    const std::vector<PropertyFrameRequest>& propertyFrames() const { return propertyFrames_; }
+    const std::vector<PropertyFrameRecord>& propertyFrames() const { return propertyFrames_; }
     const std::vector<AboutBoxRequest>& aboutBoxes() const { return aboutBoxes_; }
     const std::vector<HelpRequest>& helpRequests() const { return helpRequests_; }
     const std::vector<MessageBoxRequest>& messageBoxes() const { return messageBoxes_; }
@@ -97,7 +107,7 @@ private:
     std::function<int(const MessageBoxRequest&)> messageBoxHandler_;
 
     std::vector<SiteRecord> sites_;
-    std::vector<PropertyFrameRequest> propertyFrames_;
+    std::vector<PropertyFrameRecord> propertyFrames_;
     std::vector<AboutBoxRequest> aboutBoxes_;
     std::vector<HelpRequest> helpRequests_;
     std::vector<MessageBoxRequest> messageBoxes_;
