@@ -40,6 +40,7 @@ build-clang: deps
 
 demo: build
 	$(BUILD)/bin/korvex demo -o demo.png
+	$(BUILD)/bin/korvex run examples/panels/spectrum_analyser.json --iterations 10 --png spectrum.png
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -x $(BUILD)/bin/korvex-view ]; then $(BUILD)/bin/korvex-view; fi
 
 test-release: build
@@ -53,8 +54,15 @@ test-clang: build-clang
 
 test: test-release test-asan test-clang
 
-bench: build
-	@for b in $(BUILD)/bench/korvex_bench_*; do echo "== $$b"; $$b; done
+# The benchmarks' peers (Qwt) are installed for this target only; each benchmark runs pinned to
+# one core.
+BENCH_CORE ?= 1
+bench:
+	@KORVEX_BENCH_DEPS=1 scripts/install-deps
+	$(MAKE) build
+	@for b in $(BUILD)/bench/korvex_bench_*; do \
+	  case $$b in *_soak) continue;; esac; \
+	  echo "== $$b"; taskset -c $(BENCH_CORE) $$b || exit 1; done
 
 # Each fuzz target for FUZZ_SECONDS from its seed corpus; new inputs and crashes stay in
 # $(CLANG_BUILD)/fuzz/.
