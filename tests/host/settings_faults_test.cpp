@@ -170,6 +170,68 @@ TEST_F(SettingsFaultsTest, AReadOnlySettingsFileIsReadButNeverReplaced) {
     EXPECT_NO_THROW(store.modify([](SettingsTree&) {}));
 }
 
+// A settings path that is a link (an absolute one, a relative chain, one whose file does not
+// exist yet) is written through: the file it leads to gets the new settings and the links stay.
+TEST_F(SettingsFaultsTest, ASymlinkedSettingsPathIsWrittenThroughAndKept) {
+    const fs::path real = folder_ / "shared" / "real.json";
+    fs::create_directories(real.parent_path());
+    struct Case {
+        const char* name;
+        std::vector<std::pair<fs::path, fs::path>> links; // link, what it points to
+        bool fileExists;
+    };
+    const Case cases[] = {
+        {"absolute", {{file_, real}}, true},
+        {"relative chain", {{file_, "hop.json"}, {folder_ / "hop.json", "shared/real.json"}}, true},
+        {"dangling", {{file_, real}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file_);
+        fs::remove(folder_ / "hop.json");
+        fs::remove(real);
+        if (c.fileExists) {
+            SettingsStore(real).writeValue(kOrvaneKey, "OTHER", std::string("kept"));
+            fs::permissions(real,
+                            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        }
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to, link);
+
+        SettingsStore store(file_);
+        store.writeValue(kOrvaneKey, "PATH", std::string("/linked"));
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(link)) << link;
+            EXPECT_EQ(fs::read_symlink(link), to);
+        }
+        EXPECT_EQ(SettingsStore(real).readString(kOrvaneKey, "PATH"), "/linked");
+        if (c.fileExists) {
+            EXPECT_EQ(store.readString(kOrvaneKey, "OTHER"), "kept");
+            EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        }
+        std::vector<std::string> shared;
+        for (const auto& e : fs::directory_iterator(real.parent_path()))
+            shared.push_back(e.path().filename().string());
+        EXPECT_EQ(shared, std::vector<std::string>{"real.json"}) << "no temporary left";
+    }
+
+    // The rules of the file hold for the file the link leads to.
+    fs::permissions(real, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    SettingsStore store(file_);
+    EXPECT_EQ(writeError(store).fault(), SettingsFault::ReadOnly);
+    EXPECT_TRUE(fs::is_symlink(file_));
+    fs::remove(file_);
+    fs::create_symlink(folder_ / "shared", file_); // a link to a folder
+    EXPECT_EQ(writeError(store).fault(), SettingsFault::NotRegular);
+    EXPECT_TRUE(fs::is_symlink(file_));
+    fs::remove(file_);
+    fs::create_symlink("loop.json", file_);
+    fs::create_symlink("settings.json", folder_ / "loop.json");
+    EXPECT_EQ(writeError(store).fault(), SettingsFault::Io);
+    EXPECT_TRUE(fs::is_symlink(file_));
+}
+
 TEST_F(SettingsFaultsTest, AFifoAtTheSettingsPathIsRefusedWithoutBlocking) {
     ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
     auto attempt = std::async(std::launch::async, [&] {

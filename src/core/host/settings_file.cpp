@@ -114,6 +114,26 @@ void createFolder(const std::filesystem::path& file, const std::filesystem::path
     if (ec) failWithErrno("cannot create the folder of", file, ec.value());
 }
 
+// The file a settings path names: the path itself, or for a symbolic link the file at the end
+// of its chain of links (which need not exist yet). Replacing the end file keeps the links.
+std::filesystem::path linkTarget(const std::filesystem::path& file) {
+    constexpr int kMaxLinks = 40; // as the system's own limit on a path's links
+    std::filesystem::path current = file;
+    for (int links = 0;; ++links) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno == ENOENT) return current;
+            failWithErrno("cannot examine", file, errno);
+        }
+        if (!S_ISLNK(info.st_mode)) return current;
+        if (links == kMaxLinks) failWithErrno("cannot follow", file, ELOOP);
+        std::error_code ec;
+        std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+        if (ec) failWithErrno("cannot follow", file, ec.value());
+        current = next.is_absolute() ? next : (folderOf(current) / next).lexically_normal();
+    }
+}
+
 // Refuses to replace what is at `file` unless it is missing or a regular file that may be
 // written. The mode bits are checked, not only the system's answer, so that a file made
 // read-only is respected by a process that could write it anyway (root).
@@ -166,7 +186,8 @@ std::optional<std::string> readSettingsFile(const std::filesystem::path& file) {
     return text;
 }
 
-void replaceSettingsFile(const std::filesystem::path& file, const std::string& text) {
+void replaceSettingsFile(const std::filesystem::path& path, const std::string& text) {
+    const std::filesystem::path file = linkTarget(path);
     const std::filesystem::path folder = folderOf(file);
     createFolder(file, folder);
     checkReplaceable(file);
@@ -198,7 +219,10 @@ void replaceSettingsFile(const std::filesystem::path& file, const std::string& t
     if (dir.get() >= 0) ::fsync(dir.get());
 }
 
-void withSettingsFileLock(const std::filesystem::path& file, const std::function<void()>& update) {
+void withSettingsFileLock(const std::filesystem::path& path, const std::function<void()>& update) {
+    // The folder of the file written, so that writers through a link and writers of the file
+    // itself share one lock.
+    const std::filesystem::path file = linkTarget(path);
     const std::filesystem::path folder = folderOf(file);
     createFolder(file, folder);
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -11,6 +11,10 @@
 // path is refused without opening it for reading (so a FIFO cannot block), and a file whose
 // permissions allow no writing (mode 0444) is refused rather than replaced, although the
 // rename would need only the folder's permission.
+//
+// A settings path that is a symbolic link (or a chain of them) is written through: the file at
+// the end of the chain is replaced in its own folder, under that folder's lock, and the links
+// stay as they are.
 
 #include <filesystem>
 #include <functional>
