@@ -36,7 +36,7 @@ LabelColumn measureLabelColumn(const Surface& surface, const CAxis& axis) {
         codePointCount(minText) > codePointCount(maxText) ? minText : maxText;
     Size extent = surface.getTextExtent(longer);
     LabelColumn column{extent.cx, extent.cy};
-    for (int i = 0; i <= tickIntervals(axis); ++i) {
+    for (int i = 0; major.customLabels().anyText() && i <= tickIntervals(axis); ++i) {
         const auto custom = major.customLabel(i);
         if (!custom) continue;
         extent =
