@@ -157,6 +157,7 @@ const std::vector<DemoTile>& demoTiles() {
         {"KORVEX.FIRFilterCtrl", "FIR filter", {{"Type", "2"}}, {32, 32}},
         {"KVX.FFTCtrl.1", "FFT", {}, {32, 32}},
         {"KVX.StatisticsCtrl.1", "Statistics", {}, {32, 32}},
+        {"KORVEX.SignalGeneratorCtrl", "Signal generator", {}, {32, 32}},
     };
     return tiles;
 }
