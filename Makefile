@@ -40,7 +40,7 @@ build-clang: deps
 
 demo: build
 	$(BUILD)/bin/korvex demo -o demo.png
-	$(BUILD)/bin/korvex run examples/panels/spectrum_analyser.json --iterations 10 --png spectrum.png
+	$(BUILD)/bin/korvex run examples/panels/frequency_analyser.json --iterations 10 --png analyser.png
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -x $(BUILD)/bin/korvex-view ]; then $(BUILD)/bin/korvex-view; fi
 
 test-release: build

@@ -126,7 +126,7 @@ std::string chainDocument() {
 
 void BM_SpectrumAnalyserIteration(benchmark::State& state) {
     linkPanelClasses();
-    auto panel = panel::Panel::load(kExamples / "spectrum_analyser.json");
+    auto panel = panel::Panel::load(kExamples / "frequency_analyser.json");
     panel->runner().arm();
     for (auto _ : state) panel->runner().iterate();
     state.SetItemsProcessed(state.iterations());

@@ -132,17 +132,17 @@ void graphCase(const std::string& work, const std::string& name, const ChartSetu
     charts::CGraphCtrl& graph = *k.control;
     graph.xAxis()->setShowMajorGrid(true);
     graph.yAxis(0)->setShowMajorGrid(true);
-    qwt_peer::PlotSpec spec;
-    spec.x = axisOf(*graph.xAxis());
-    spec.y = axisOf(*graph.yAxis(0));
+    qwt_peer::PlotScene scene;
+    scene.x = axisOf(*graph.xAxis());
+    scene.y = axisOf(*graph.yAxis(0));
     std::vector<float> xs(setup.points), ys(setup.points);
     for (int p = 0; p < setup.plots; ++p) {
         qwt_peer::Curve curve;
-        curve.y = walk(setup.points, 100 + p, spec.y.min, spec.y.max);
+        curve.y = walk(setup.points, 100 + p, scene.y.min, scene.y.max);
         curve.x.resize(setup.points);
         for (std::size_t i = 0; i < setup.points; ++i) {
             curve.x[i] =
-                spec.x.min + (spec.x.max - spec.x.min) * double(i) / double(setup.points - 1);
+                scene.x.min + (scene.x.max - scene.x.min) * double(i) / double(setup.points - 1);
             xs[i] = static_cast<float>(curve.x[i]);
             ys[i] = static_cast<float>(curve.y[i]);
         }
@@ -153,9 +153,9 @@ void graphCase(const std::string& work, const std::string& name, const ChartSetu
         graph.plot(p)->setVisible(true);
         graph.plot(p)->setLineWidth(static_cast<std::int16_t>(setup.lineWidth));
         graph.plot(p)->setColor(kTraceColours[p % 5]);
-        spec.curves.push_back(std::move(curve));
+        scene.curves.push_back(std::move(curve));
     }
-    const auto qwt = qwt_peer::plot(spec);
+    const auto qwt = qwt_peer::plot(scene);
     report(
         work, name, *qwt, [&] { k.paint(); }, k.picture);
 }
@@ -167,15 +167,15 @@ void stripChartCase() {
     charts::CStripChartCtrl& strip = *k.control;
     strip.setXSpacing(1.0f);
     strip.xAxis()->scale().setMaxValue(kPoints - 1);
-    qwt_peer::PlotSpec spec;
-    spec.width = 217;
-    spec.x = axisOf(*strip.xAxis());
-    spec.y = axisOf(*strip.yAxis(0));
-    spec.grid = false;
-    spec.visible = kPoints;
+    qwt_peer::PlotScene scene;
+    scene.width = 217;
+    scene.x = axisOf(*strip.xAxis());
+    scene.y = axisOf(*strip.yAxis(0));
+    scene.grid = false;
+    scene.visible = kPoints;
     for (int p = 0; p < kTraces; ++p) {
         qwt_peer::Curve curve;
-        curve.y = walk(kPoints * 4, 200 + p, spec.y.min, spec.y.max);
+        curve.y = walk(kPoints * 4, 200 + p, scene.y.min, scene.y.max);
         for (int i = 0; i < kPoints; ++i)
             curve.x.push_back(i);
         curve.rgb = rgbOf(kTraceColours[p]);
@@ -183,16 +183,16 @@ void stripChartCase() {
         strip.plot(p)->setVisible(true);
         strip.plot(p)->setColor(kTraceColours[p]);
         strip.updatePlot(static_cast<std::int16_t>(p), kPoints, first);
-        spec.curves.push_back(std::move(curve));
+        scene.curves.push_back(std::move(curve));
     }
     strip.DrawPlots();
-    const auto qwt = qwt_peer::plot(spec);
+    const auto qwt = qwt_peer::plot(scene);
     std::size_t next = kPoints;
     report(
         "StripChart 217x183, 4 traces x 1000, append 1 sample + repaint", "strip_chart", *qwt,
         [&] {
             for (int p = 0; p < kTraces; ++p) {
-                const std::vector<double>& data = spec.curves[static_cast<std::size_t>(p)].y;
+                const std::vector<double>& data = scene.curves[static_cast<std::size_t>(p)].y;
                 const float v = static_cast<float>(data[next % data.size()]);
                 strip.updatePlot(static_cast<std::int16_t>(p), 1, std::span<const float>(&v, 1));
             }
@@ -207,18 +207,18 @@ void stripChartCase() {
 
 template <class Control>
 void gaugeCase(const std::string& work, const std::string& name, gfx::Size size, double min,
-               double max, std::unique_ptr<qwt_peer::Widget> (*peer)(const qwt_peer::GaugeSpec&)) {
+               double max, std::unique_ptr<qwt_peer::Widget> (*peer)(const qwt_peer::GaugeScene&)) {
     if (skipped(name)) return;
     Hosted<Control> k(size);
-    qwt_peer::GaugeSpec spec;
-    spec.width = size.cx;
-    spec.height = size.cy;
-    spec.min = min;
-    spec.max = max;
-    spec.value = min + (max - min) * 0.3;
-    spec.majorSteps = k.control->majorTicks().numOfTicks() + 1;
-    spec.minorSteps = k.control->minorTicks().numOfTicks() + 1;
-    const auto qwt = peer(spec);
+    qwt_peer::GaugeScene scene;
+    scene.width = size.cx;
+    scene.height = size.cy;
+    scene.min = min;
+    scene.max = max;
+    scene.value = min + (max - min) * 0.3;
+    scene.majorSteps = k.control->majorTicks().numOfTicks() + 1;
+    scene.minorSteps = k.control->minorTicks().numOfTicks() + 1;
+    const auto qwt = peer(scene);
     report(
         work, name, *qwt, [&] { k.paint(); }, k.picture);
 }
@@ -228,7 +228,7 @@ void gaugeCase(const std::string& work, const std::string& name, gfx::Size size,
 template <class Control>
 void roundCase(const std::string& work, const std::string& name, gfx::Size size, double value,
                bool outlines,
-               std::unique_ptr<qwt_peer::Widget> (*peer)(const qwt_peer::GaugeSpec&)) {
+               std::unique_ptr<qwt_peer::Widget> (*peer)(const qwt_peer::GaugeScene&)) {
     if (skipped(name)) return;
     Hosted<Control> k(size);
     const objects::CCircularScale& scale = k.control->circularScaleRef();
@@ -237,33 +237,33 @@ void roundCase(const std::string& work, const std::string& name, gfx::Size size,
     else
         k.control->pointer().setValue(static_cast<float>(value));
     k.paint(); // lays the circle out
-    qwt_peer::GaugeSpec spec;
-    spec.width = size.cx;
-    spec.height = size.cy;
-    spec.min = scale.minValue();
-    spec.max = scale.maxValue();
-    spec.value = value;
-    spec.majorSteps = k.control->majorTicks().numOfTicks() + 1;
-    spec.minorSteps = k.control->minorTicks().numOfTicks() + 1;
-    spec.labelDecimals = k.control->majorTicks().labelPrecision();
+    qwt_peer::GaugeScene scene;
+    scene.width = size.cx;
+    scene.height = size.cy;
+    scene.min = scale.minValue();
+    scene.max = scale.maxValue();
+    scene.value = value;
+    scene.majorSteps = k.control->majorTicks().numOfTicks() + 1;
+    scene.minorSteps = k.control->minorTicks().numOfTicks() + 1;
+    scene.labelDecimals = k.control->majorTicks().labelPrecision();
     const auto font = gfx::Font::create(k.control->majorTicks().labelFontDescription());
-    spec.labelPixels = -font->logFont().height;
-    spec.ringWidth = font->metrics().height;
-    spec.radius = k.control->radius();
+    scene.labelPixels = -font->logFont().height;
+    scene.ringWidth = font->metrics().height;
+    scene.radius = k.control->radius();
     const double low = scale.lowAlarmValue(), high = scale.highAlarmValue();
-    if (spec.min < low)
-        spec.zones.push_back({spec.min, low, rgbOf(objects::directRgb(scale.lowAlarmColor()))});
+    if (scene.min < low)
+        scene.zones.push_back({scene.min, low, rgbOf(objects::directRgb(scale.lowAlarmColor()))});
     if (low < high)
-        spec.zones.push_back({low, high, rgbOf(objects::directRgb(scale.normalColor()))});
-    if (high < spec.max)
-        spec.zones.push_back({high, spec.max, rgbOf(objects::directRgb(scale.highAlarmColor()))});
-    spec.outlines = outlines;
-    spec.background = rgbOf(gfx::translateColor(k.control->backColor()));
-    spec.tickRgb = rgbOf(gfx::translateColor(k.control->majorTicks().penColor()));
-    spec.labelRgb = rgbOf(objects::directRgb(k.control->majorTicks().labelColor()));
+        scene.zones.push_back({low, high, rgbOf(objects::directRgb(scale.normalColor()))});
+    if (high < scene.max)
+        scene.zones.push_back({high, scene.max, rgbOf(objects::directRgb(scale.highAlarmColor()))});
+    scene.outlines = outlines;
+    scene.background = rgbOf(gfx::translateColor(k.control->backColor()));
+    scene.tickRgb = rgbOf(gfx::translateColor(k.control->majorTicks().penColor()));
+    scene.labelRgb = rgbOf(objects::directRgb(k.control->majorTicks().labelColor()));
     if constexpr (requires { k.control->pointer(0); })
-        spec.needleRgb = rgbOf(gfx::translateColor(k.control->pointer(0).color()));
-    const auto qwt = peer(spec);
+        scene.needleRgb = rgbOf(gfx::translateColor(k.control->pointer(0).color()));
+    const auto qwt = peer(scene);
     report(
         work, name, *qwt, [&] { k.paint(); }, k.picture);
 }

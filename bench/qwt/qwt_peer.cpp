@@ -52,42 +52,42 @@ QColor colourOf(unsigned rgb) {
     return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
 }
 
-// Every major tick of the spec and `minorSteps - 1` minor ticks between each two.
-QwtScaleDiv scaleDivOf(const GaugeSpec& spec) {
+// Every major tick of the scene and `minorSteps - 1` minor ticks between each two.
+QwtScaleDiv scaleDivOf(const GaugeScene& scene) {
     QList<double> minor, major;
-    const double step = (spec.max - spec.min) / spec.majorSteps;
-    for (int i = 0; i <= spec.majorSteps; ++i) {
-        const double at = spec.min + i * step;
+    const double step = (scene.max - scene.min) / scene.majorSteps;
+    for (int i = 0; i <= scene.majorSteps; ++i) {
+        const double at = scene.min + i * step;
         major << at;
-        if (i < spec.majorSteps)
-            for (int j = 1; j < spec.minorSteps; ++j)
-                minor << at + j * step / spec.minorSteps;
+        if (i < scene.majorSteps)
+            for (int j = 1; j < scene.minorSteps; ++j)
+                minor << at + j * step / scene.minorSteps;
     }
-    return QwtScaleDiv(spec.min, spec.max, minor, QList<double>(), major);
+    return QwtScaleDiv(scene.min, scene.max, minor, QList<double>(), major);
 }
 
 // A round scale drawn as Korvex draws its circular scales: the zone ring under the ticks,
 // its edges outlined, labels with a fixed count of decimals, no antialiasing.
 class RoundScale : public QwtRoundScaleDraw {
 public:
-    explicit RoundScale(const GaugeSpec& spec) : spec_(spec) {
-        setTickLength(QwtScaleDiv::MajorTick, spec.ringWidth);
-        setTickLength(QwtScaleDiv::MediumTick, spec.ringWidth / 2);
-        setTickLength(QwtScaleDiv::MinorTick, spec.ringWidth / 2);
+    explicit RoundScale(const GaugeScene& scene) : scene_(scene) {
+        setTickLength(QwtScaleDiv::MajorTick, scene.ringWidth);
+        setTickLength(QwtScaleDiv::MediumTick, scene.ringWidth / 2);
+        setTickLength(QwtScaleDiv::MinorTick, scene.ringWidth / 2);
         setSpacing(1);
-        enableComponent(QwtAbstractScaleDraw::Backbone, spec.outlines);
+        enableComponent(QwtAbstractScaleDraw::Backbone, scene.outlines);
     }
     void draw(QPainter* painter, const QPalette& palette) const override {
         painter->setRenderHint(QPainter::Antialiasing, false);
         const QPointF c = center();
-        const double r = radius(), outerR = r + spec_.ringWidth;
+        const double r = radius(), outerR = r + scene_.ringWidth;
         const QRectF inner(c.x() - r, c.y() - r, 2 * r, 2 * r);
         const QRectF outer(c.x() - outerR, c.y() - outerR, 2 * outerR, 2 * outerR);
         // Scale angles run clockwise from 12 o'clock, the painter's anticlockwise from 3.
         const auto qtAngle = [&](double v) { return 90.0 - scaleMap().transform(v); };
         painter->save();
         painter->setPen(Qt::NoPen);
-        for (const Zone& z : spec_.zones) {
+        for (const Zone& z : scene_.zones) {
             const double start = qtAngle(z.from), sweep = qtAngle(z.to) - start;
             QPainterPath path;
             path.arcMoveTo(outer, start);
@@ -96,37 +96,37 @@ public:
             path.closeSubpath();
             painter->fillPath(path, colourOf(z.rgb));
         }
-        if (spec_.outlines) {
+        if (scene_.outlines) {
             painter->setPen(QPen(Qt::black, 0));
-            const double start = qtAngle(spec_.min), sweep = qtAngle(spec_.max) - start;
+            const double start = qtAngle(scene_.min), sweep = qtAngle(scene_.max) - start;
             painter->drawArc(outer, qRound(start * 16), qRound(sweep * 16));
         }
         painter->restore();
-        // Qwt's dial hands its scale the text colour for the ticks: take the spec's colours.
+        // Qwt's dial hands its scale the text colour for the ticks: take the scene's colours.
         QPalette colours = palette;
-        colours.setColor(QPalette::WindowText, colourOf(spec_.tickRgb));
-        colours.setColor(QPalette::Text, colourOf(spec_.labelRgb));
+        colours.setColor(QPalette::WindowText, colourOf(scene_.tickRgb));
+        colours.setColor(QPalette::Text, colourOf(scene_.labelRgb));
         QwtRoundScaleDraw::draw(painter, colours);
     }
     QwtText label(double value) const override {
-        return QwtText(QString::number(value, 'f', spec_.labelDecimals));
+        return QwtText(QString::number(value, 'f', scene_.labelDecimals));
     }
 
 private:
-    GaugeSpec spec_;
+    GaugeScene scene_;
 };
 
 // Colours and label font of a round gauge.
-void styleRound(QWidget& w, const GaugeSpec& spec) {
+void styleRound(QWidget& w, const GaugeScene& scene) {
     QPalette palette = w.palette();
-    palette.setColor(QPalette::Window, colourOf(spec.background));
-    palette.setColor(QPalette::Base, colourOf(spec.background));
+    palette.setColor(QPalette::Window, colourOf(scene.background));
+    palette.setColor(QPalette::Base, colourOf(scene.background));
     // The dial fills the disc inside its scale with the window text colour.
-    palette.setColor(QPalette::WindowText, colourOf(spec.background));
-    palette.setColor(QPalette::Text, colourOf(spec.labelRgb));
+    palette.setColor(QPalette::WindowText, colourOf(scene.background));
+    palette.setColor(QPalette::Text, colourOf(scene.labelRgb));
     w.setPalette(palette);
     QFont font("Liberation Sans");
-    font.setPixelSize(spec.labelPixels);
+    font.setPixelSize(scene.labelPixels);
     w.setFont(font);
 }
 
@@ -169,24 +169,24 @@ protected:
     }
 };
 
-std::unique_ptr<Widget> roundKnob(const GaugeSpec& spec) {
+std::unique_ptr<Widget> roundKnob(const GaugeScene& scene) {
     auto w = std::make_unique<Rendered<AliasedKnob>>();
     QwtKnob& knob = w->widget;
-    knob.setScaleDraw(new RoundScale(spec));
-    knob.setScale(scaleDivOf(spec));
-    styleRound(knob, spec);
+    knob.setScaleDraw(new RoundScale(scene));
+    knob.setScale(scaleDivOf(scene));
+    styleRound(knob, scene);
     knob.setTotalAngle(260);
     knob.setMarkerStyle(QwtKnob::Tick);
     // Qwt's ticks stand 4 pixels outside the knob.
-    if (spec.radius > 4) knob.setKnobWidth(2 * (spec.radius - 4));
-    knob.setValue(spec.value);
-    w->ready(spec.width, spec.height);
+    if (scene.radius > 4) knob.setKnobWidth(2 * (scene.radius - 4));
+    knob.setValue(scene.value);
+    w->ready(scene.width, scene.height);
     return w;
 }
 
 class Plot : public Rendered<QwtPlot> {
 public:
-    explicit Plot(const PlotSpec& spec) : spec_(spec) {
+    explicit Plot(const PlotScene& scene) : scene_(scene) {
         QwtPlot& plot = widget;
         plot.setAutoReplot(false);
         plot.setCanvasBackground(QColor(0xF0, 0xE6, 0xDC));
@@ -195,22 +195,22 @@ public:
         canvas->setPaintAttribute(QwtPlotCanvas::BackingStore, false);
         canvas->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         plot.setCanvas(canvas);
-        plot.setAxisScale(QwtPlot::xBottom, spec.x.min, spec.x.max,
-                          (spec.x.max - spec.x.min) / spec.x.intervals);
-        plot.setAxisScale(QwtPlot::yLeft, spec.y.min, spec.y.max,
-                          (spec.y.max - spec.y.min) / spec.y.intervals);
-        plot.setAxisMaxMinor(QwtPlot::xBottom, spec.x.minorSteps);
-        plot.setAxisMaxMinor(QwtPlot::yLeft, spec.y.minorSteps);
-        if (spec.grid) {
+        plot.setAxisScale(QwtPlot::xBottom, scene.x.min, scene.x.max,
+                          (scene.x.max - scene.x.min) / scene.x.intervals);
+        plot.setAxisScale(QwtPlot::yLeft, scene.y.min, scene.y.max,
+                          (scene.y.max - scene.y.min) / scene.y.intervals);
+        plot.setAxisMaxMinor(QwtPlot::xBottom, scene.x.minorSteps);
+        plot.setAxisMaxMinor(QwtPlot::yLeft, scene.y.minorSteps);
+        if (scene.grid) {
             auto* grid = new QwtPlotGrid();
             grid->setPen(QColor(0x80, 0x80, 0x80), 0.0);
             grid->attach(&plot);
         }
-        for (const Curve& c : spec.curves) {
+        for (const Curve& c : scene.curves) {
             auto* curve = new QwtPlotCurve();
             curve->setRenderHint(QwtPlotItem::RenderAntialiased, false);
             curve->setPen(colourOf(c.rgb), c.width);
-            const int n = spec.visible > 0 ? spec.visible : static_cast<int>(c.x.size());
+            const int n = scene.visible > 0 ? scene.visible : static_cast<int>(c.x.size());
             QVector<QPointF> samples(n);
             for (int i = 0; i < n; ++i)
                 samples[i] =
@@ -220,15 +220,15 @@ public:
             curves_.push_back(curve);
             samples_.push_back(samples);
         }
-        next_ = spec.visible;
-        ready(spec.width, spec.height);
+        next_ = scene.visible;
+        ready(scene.width, scene.height);
         plot.replot();
     }
     void scroll() override {
         // The newest sample enters at the right, the oldest leaves at the left.
         for (std::size_t p = 0; p < curves_.size(); ++p) {
             QVector<QPointF>& s = samples_[p];
-            const std::vector<double>& data = spec_.curves[p].y;
+            const std::vector<double>& data = scene_.curves[p].y;
             for (int i = 0; i + 1 < s.size(); ++i)
                 s[i].setY(s[i + 1].y());
             s[s.size() - 1].setY(data[static_cast<std::size_t>(next_) % data.size()]);
@@ -238,7 +238,7 @@ public:
     }
 
 private:
-    PlotSpec spec_;
+    PlotScene scene_;
     std::vector<QwtPlotCurve*> curves_;
     std::vector<QVector<QPointF>> samples_;
     int next_ = 0;
@@ -251,38 +251,38 @@ void start(int& argc, char** argv) {
     application = std::make_unique<QApplication>(argc, argv);
 }
 
-std::unique_ptr<Widget> plot(const PlotSpec& spec) {
-    return std::make_unique<Plot>(spec);
+std::unique_ptr<Widget> plot(const PlotScene& scene) {
+    return std::make_unique<Plot>(scene);
 }
 
-std::unique_ptr<Widget> knob(const GaugeSpec& spec) {
-    if (spec.labelDecimals >= 0) return roundKnob(spec);
+std::unique_ptr<Widget> knob(const GaugeScene& scene) {
+    if (scene.labelDecimals >= 0) return roundKnob(scene);
     auto w = std::make_unique<Rendered<QwtKnob>>();
-    w->widget.setScale(spec.min, spec.max);
-    w->widget.setScaleMaxMajor(spec.majorSteps);
-    w->widget.setScaleMaxMinor(spec.minorSteps);
+    w->widget.setScale(scene.min, scene.max);
+    w->widget.setScaleMaxMajor(scene.majorSteps);
+    w->widget.setScaleMaxMinor(scene.minorSteps);
     w->widget.setTotalAngle(260);
-    w->widget.setValue(spec.value);
-    w->ready(spec.width, spec.height);
+    w->widget.setValue(scene.value);
+    w->ready(scene.width, scene.height);
     return w;
 }
 
-std::unique_ptr<Widget> dial(const GaugeSpec& spec) {
+std::unique_ptr<Widget> dial(const GaugeScene& scene) {
     auto w = std::make_unique<DialWidget>();
     QwtDial& dial = w->widget;
-    if (spec.labelDecimals >= 0) {
-        dial.setScaleDraw(new RoundScale(spec));
-        dial.setScale(scaleDivOf(spec));
-        styleRound(dial, spec);
+    if (scene.labelDecimals >= 0) {
+        dial.setScaleDraw(new RoundScale(scene));
+        dial.setScale(scaleDivOf(scene));
+        styleRound(dial, scene);
         dial.setLineWidth(0);
         auto* needle = new QwtDialSimpleNeedle(QwtDialSimpleNeedle::Arrow, false,
-                                               colourOf(spec.needleRgb), colourOf(spec.needleRgb));
+                                               colourOf(scene.needleRgb), colourOf(scene.needleRgb));
         needle->setWidth(6);
         dial.setNeedle(needle);
     } else {
-        dial.setScale(spec.min, spec.max);
-        dial.setScaleMaxMajor(spec.majorSteps);
-        dial.setScaleMaxMinor(spec.minorSteps);
+        dial.setScale(scene.min, scene.max);
+        dial.setScaleMaxMajor(scene.majorSteps);
+        dial.setScaleMaxMinor(scene.minorSteps);
         dial.setLineWidth(4);
         dial.setFrameShadow(QwtDial::Sunken);
         dial.setNeedle(new QwtDialSimpleNeedle(QwtDialSimpleNeedle::Arrow, true, Qt::red));
@@ -290,28 +290,28 @@ std::unique_ptr<Widget> dial(const GaugeSpec& spec) {
     // The Korvex dial: 260 degrees, symmetric about the top.
     dial.setOrigin(140);
     dial.setScaleArc(0, 260);
-    dial.setValue(spec.value);
-    w->ready(spec.width, spec.height);
+    dial.setValue(scene.value);
+    w->ready(scene.width, scene.height);
     return w;
 }
 
-std::unique_ptr<Widget> thermo(const GaugeSpec& spec) {
+std::unique_ptr<Widget> thermo(const GaugeScene& scene) {
     auto w = std::make_unique<Rendered<QwtThermo>>();
-    w->widget.setScale(spec.min, spec.max);
-    w->widget.setScaleMaxMajor(spec.majorSteps);
-    w->widget.setScaleMaxMinor(spec.minorSteps);
-    w->widget.setValue(spec.value);
-    w->ready(spec.width, spec.height);
+    w->widget.setScale(scene.min, scene.max);
+    w->widget.setScaleMaxMajor(scene.majorSteps);
+    w->widget.setScaleMaxMinor(scene.minorSteps);
+    w->widget.setValue(scene.value);
+    w->ready(scene.width, scene.height);
     return w;
 }
 
-std::unique_ptr<Widget> slider(const GaugeSpec& spec) {
+std::unique_ptr<Widget> slider(const GaugeScene& scene) {
     auto w = std::make_unique<Rendered<QwtSlider>>(Qt::Vertical);
-    w->widget.setScale(spec.min, spec.max);
-    w->widget.setScaleMaxMajor(spec.majorSteps);
-    w->widget.setScaleMaxMinor(spec.minorSteps);
-    w->widget.setValue(spec.value);
-    w->ready(spec.width, spec.height);
+    w->widget.setScale(scene.min, scene.max);
+    w->widget.setScaleMaxMajor(scene.majorSteps);
+    w->widget.setScaleMaxMinor(scene.minorSteps);
+    w->widget.setValue(scene.value);
+    w->ready(scene.width, scene.height);
     return w;
 }
 

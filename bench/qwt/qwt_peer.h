@@ -33,7 +33,7 @@ struct Axis {
     int minorSteps = 2; // minor divisions of each interval
 };
 
-struct PlotSpec {
+struct PlotScene {
     int width = 211, height = 183;
     Axis x, y;
     bool grid = true;
@@ -42,7 +42,7 @@ struct PlotSpec {
     int visible = 0;
 };
 
-std::unique_ptr<Widget> plot(const PlotSpec& spec);
+std::unique_ptr<Widget> plot(const PlotScene& scene);
 
 // A band of a round scale's zone ring, between two values.
 struct Zone {
@@ -50,7 +50,7 @@ struct Zone {
     unsigned rgb = 0; // 0xRRGGBB
 };
 
-struct GaugeSpec {
+struct GaugeScene {
     int width = 0, height = 0;
     double min = 0, max = 10, value = 0;
     int majorSteps = 5, minorSteps = 2;
@@ -66,9 +66,9 @@ struct GaugeSpec {
     bool outlines = false;
     unsigned background = 0xC0C0C0, tickRgb = 0, labelRgb = 0, needleRgb = 0xFF0000;
 };
-std::unique_ptr<Widget> knob(const GaugeSpec& spec);
-std::unique_ptr<Widget> dial(const GaugeSpec& spec);
-std::unique_ptr<Widget> thermo(const GaugeSpec& spec);
-std::unique_ptr<Widget> slider(const GaugeSpec& spec);
+std::unique_ptr<Widget> knob(const GaugeScene& scene);
+std::unique_ptr<Widget> dial(const GaugeScene& scene);
+std::unique_ptr<Widget> thermo(const GaugeScene& scene);
+std::unique_ptr<Widget> slider(const GaugeScene& scene);
 
 } // namespace qwt_peer

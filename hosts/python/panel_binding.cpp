@@ -1,9 +1,9 @@
 // korvex.Panel: a panel document loaded, run and saved from Python.
 //
-//   panel = korvex.Panel.load("spectrum_analyser.json")
+//   panel = korvex.Panel.load("frequency_analyser.json")
 //   panel["Knob1"].ValueIn = 200
 //   report = panel.run(iterations=10)
-//   panel.save("spectrum_analyser.json")
+//   panel.save("frequency_analyser.json")
 #include "panel_binding.h"
 
 #include "dispatch_object.h"

@@ -134,7 +134,7 @@ TEST(PanelDocumentTest, SavedPanelRoundTripsEveryStoredProperty) {
 }
 
 TEST(PanelDocumentTest, UserEditsAreSavedAndSettingsThatStillHoldAreKept) {
-    auto panel = Panel::load(examplePanel("spectrum_analyser.json"));
+    auto panel = Panel::load(examplePanel("frequency_analyser.json"));
     panel->set("Knob1.ValueIn", automation::Variant(300.0));
     EXPECT_TRUE(panel->modified());
     const auto dir = std::filesystem::path(::testing::TempDir()) / "panel-save";

@@ -23,7 +23,7 @@ std::vector<float> floats(const Variant& v) {
 }
 
 TEST(PanelExamplesTest, SpectrumAnalyserPeaksAtTheKnobsFrequency) {
-    auto panel = Panel::load(examplePanel("spectrum_analyser.json"));
+    auto panel = Panel::load(examplePanel("frequency_analyser.json"));
     panel::RunReport report = panel->runner().run({.iterations = 3});
     EXPECT_TRUE(report.ok()) << report.text();
     EXPECT_EQ(report.iterations, 3);
@@ -40,7 +40,7 @@ TEST(PanelExamplesTest, SpectrumAnalyserPeaksAtTheKnobsFrequency) {
 
     const gfx::Bitmap picture = panel->render();
     EXPECT_EQ(picture.width(), 470);
-    EXPECT_TRUE(gfx::writePng(picture, ::testing::TempDir() + "/spectrum_analyser.png"));
+    EXPECT_TRUE(gfx::writePng(picture, ::testing::TempDir() + "/frequency_analyser.png"));
 }
 
 TEST(PanelExamplesTest, ProcessMonitorLedLightsWhileTheMeanIsAboveTheAlarm) {

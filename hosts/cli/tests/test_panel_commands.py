@@ -19,7 +19,7 @@ def korvex(*args):
 
 def test_run_prints_the_report_and_writes_the_picture(tmp_path):
     out = tmp_path / "spectrum.png"
-    result = korvex("run", PANELS / "spectrum_analyser.json", "--iterations", 2,
+    result = korvex("run", PANELS / "frequency_analyser.json", "--iterations", 2,
                     "--set", "Knob1.ValueIn=250", "--png", out)
     assert result.returncode == 0, result.stderr
     assert result.stdout.startswith("2 iterations")

@@ -17,8 +17,8 @@ def peak_bin(packed):
     return int(np.argmax(power)) + 1
 
 
-def test_spectrum_analyser_follows_the_knob():
-    panel = korvex.Panel.load(str(EXAMPLES / "spectrum_analyser.json"))
+def test_frequency_analyser_follows_the_knob():
+    panel = korvex.Panel.load(str(EXAMPLES / "frequency_analyser.json"))
     report = panel.run(iterations=2)
     assert report["ok"], report["text"]
     assert report["blocks"]["FFT1"]["runs"] == 2

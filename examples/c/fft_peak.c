@@ -1,7 +1,7 @@
 /* The analysis functions and a control from C: the spectrum of a windowed sine, and a DVM made
  * through the module's class factory that shows the strongest harmonic.
  *
- *   spectrum
+ *   fft_peak
  */
 #include "analysis/korvex_analysis.h"
 #include "core/registry/korvex_com.h"
@@ -13,7 +13,7 @@
 #define N 256
 
 static int check(korvex_hresult hr, const char* what) {
-    if (hr != 0) fprintf(stderr, "spectrum: %s failed: 0x%08X\n", what, (unsigned)hr);
+    if (hr != 0) fprintf(stderr, "fft_peak: %s failed: 0x%08X\n", what, (unsigned)hr);
     return hr == 0;
 }
 
