@@ -8,9 +8,6 @@
 
 namespace korvex::analysis {
 
-// Element types that hold plain numbers: 1-, 2- and 4-byte integers, signed and unsigned
-// (VT_I1, VT_UI1, VT_I2, VT_UI2, VT_I4, VT_UI4, VT_INT, VT_UINT), floats and doubles.
-bool holdsNumbers(automation::VarType elementType);
 // Floats and doubles (VT_R4, VT_R8).
 bool holdsReals(automation::VarType elementType);
 

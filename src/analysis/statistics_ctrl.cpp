@@ -3,6 +3,7 @@
 #include "analysis/host_array.h"
 #include "analysis/korvex_analysis.h"
 #include "core/automation/member_table.h"
+#include "core/automation/numeric_array.h"
 #include "core/control/event_rows.h"
 #include "core/control/member_rows.h"
 #include "resources/signal_pictures.h"
@@ -99,7 +100,7 @@ void CStatisticsCtrl::compute() {
     const Variant& value = storedValue();
     // An empty array has no first element to start the minimum from: refused like bad input.
     if (!value.isArray() || value.array().dims() != 1 ||
-        !holdsNumbers(value.array().elementType()) || value.array().elementCount() == 0) {
+        !isNumericElement(value.array().elementType()) || value.array().elementCount() == 0) {
         refuseInput(resources::kMsgInputFormat);
         return;
     }

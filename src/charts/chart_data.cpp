@@ -1,6 +1,7 @@
 #include "charts/chart_data.h"
 
 #include "core/automation/convert.h"
+#include "core/automation/numeric_array.h"
 #include "core/automation/safearray.h"
 
 #include <algorithm>
@@ -14,24 +15,7 @@ using namespace automation;
 namespace {
 
 bool isChartElement(VarType t) {
-    switch (t) {
-    case VT_I1:
-    case VT_UI1:
-    case VT_I2:
-    case VT_UI2:
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_R8:
-    case VT_BOOL:
-    case VT_BSTR:
-    case VT_VARIANT:
-        return true;
-    default:
-        return false;
-    }
+    return isNumericElement(t) || t == VT_BOOL || t == VT_BSTR || t == VT_VARIANT;
 }
 
 // The array of a value, when it is one with an element type the charts take.
@@ -42,25 +26,6 @@ const SafeArray* chartArray(const Variant& value) {
     if (!isChartElement(array.elementType()) || array.dims() == 0 || array.dims() > 2)
         return nullptr;
     return &array;
-}
-
-// A double beyond the float range becomes an infinity of its sign rather than undefined.
-float toSingle(double x) {
-    constexpr double kMax = std::numeric_limits<float>::max();
-    if (x > kMax) return std::numeric_limits<float>::infinity();
-    if (x < -kMax) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(x);
-}
-
-template <class T>
-void appendNumbers(std::span<const T> source, std::size_t first, std::size_t count,
-                   std::vector<float>& out) {
-    for (const T x : source.subspan(first, count)) {
-        if constexpr (std::is_same_v<T, double>)
-            out.push_back(toSingle(x));
-        else
-            out.push_back(static_cast<float>(x));
-    }
 }
 
 std::optional<float> numberOf(const Variant& element) {
@@ -91,34 +56,12 @@ bool appendConverted(std::span<const T> source, std::size_t first, std::size_t c
 bool appendFloats(const SafeArray& array, std::size_t first, std::size_t count,
                   std::vector<float>& out) {
     out.reserve(out.size() + count);
+    const bool numbers = visitNumericElements(array, first, count, [&](auto values) {
+        for (const auto x : values)
+            out.push_back(toSingle(x));
+    });
+    if (numbers) return true;
     switch (array.elementType()) {
-    case VT_I1:
-        appendNumbers(array.data<std::int8_t>(), first, count, out);
-        return true;
-    case VT_UI1:
-        appendNumbers(array.data<std::uint8_t>(), first, count, out);
-        return true;
-    case VT_I2:
-    case VT_BOOL: // -1 and 0
-        appendNumbers(array.data<std::int16_t>(), first, count, out);
-        return true;
-    case VT_UI2:
-        appendNumbers(array.data<std::uint16_t>(), first, count, out);
-        return true;
-    case VT_I4:
-    case VT_INT:
-        appendNumbers(array.data<std::int32_t>(), first, count, out);
-        return true;
-    case VT_UI4:
-    case VT_UINT:
-        appendNumbers(array.data<std::uint32_t>(), first, count, out);
-        return true;
-    case VT_R4:
-        appendNumbers(array.data<float>(), first, count, out);
-        return true;
-    case VT_R8:
-        appendNumbers(array.data<double>(), first, count, out);
-        return true;
     case VT_BSTR:
         return appendConverted(array.data<std::string>(), first, count, out);
     case VT_VARIANT:

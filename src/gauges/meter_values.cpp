@@ -1,6 +1,7 @@
 #include "gauges/meter_values.h"
 
 #include "core/automation/convert.h"
+#include "core/automation/numeric_array.h"
 #include "core/automation/safearray.h"
 
 #include <algorithm>
@@ -13,53 +14,21 @@ using namespace automation;
 
 namespace {
 
-template <class T> float sumOf(std::span<const T> samples) {
-    float sum = 0.0f;
-    for (const T& x : samples)
-        sum += static_cast<float>(x);
-    return sum;
-}
-
 // Mean of `count` elements from storage offset `first` (row-major, inside the array).
 std::optional<float> meanOf(const SafeArray& array, std::size_t first, std::size_t count) {
     if (count == 0 || first + count > array.elementCount()) return std::nullopt;
     float sum = 0.0f;
-    switch (array.elementType()) {
-    case VT_R4:
-        sum = sumOf(array.data<float>().subspan(first, count));
-        break;
-    case VT_R8:
-        sum = sumOf(array.data<double>().subspan(first, count));
-        break;
-    case VT_I4:
-    case VT_INT:
-        sum = sumOf(array.data<std::int32_t>().subspan(first, count));
-        break;
-    case VT_I2:
-    case VT_BOOL:
-        sum = sumOf(array.data<std::int16_t>().subspan(first, count));
-        break;
-    case VT_I1:
-        sum = sumOf(array.data<std::int8_t>().subspan(first, count));
-        break;
-    case VT_UI1:
-        sum = sumOf(array.data<std::uint8_t>().subspan(first, count));
-        break;
-    case VT_UI2:
-        sum = sumOf(array.data<std::uint16_t>().subspan(first, count));
-        break;
-    case VT_UI4:
-    case VT_UINT:
-        sum = sumOf(array.data<std::uint32_t>().subspan(first, count));
-        break;
-    default:
+    const bool numbers = visitNumericElements(array, first, count, [&](auto samples) {
+        for (const auto x : samples)
+            sum += toSingle(x);
+    });
+    if (!numbers) {
         // Strings and variants convert as the platform converts them; anything else fails.
         for (std::size_t i = first; i < first + count; ++i) {
             const std::optional<float> x = toFloat(array.elementAt(i));
             if (!x) return std::nullopt;
             sum += *x;
         }
-        break;
     }
     // An infinite or NaN mean is passed on: the pointer pegs at an infinity and refuses a NaN.
     return sum / static_cast<float>(count);

@@ -1,4 +1,5 @@
 #include "analysis/host_array.h"
+#include "core/automation/numeric_array.h"
 
 #include "core/automation/events.h"
 #include "core/automation/safearray.h"
@@ -40,13 +41,13 @@ TEST(HostArrayTest, NumbersReadByTheirValue) {
         {arrayOf<double>(VT_R8, {0.1, -2.0}), {0.1f, -2.0f}},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(analysis::holdsNumbers(c.array.elementType()));
+        EXPECT_TRUE(automation::isNumericElement(c.array.elementType()));
         EXPECT_EQ(readFirstLine(c.array), c.expected) << varTypeName(c.array.elementType());
     }
     EXPECT_TRUE(analysis::holdsReals(VT_R8));
     EXPECT_FALSE(analysis::holdsReals(VT_I4));
     for (VarType other : {VT_BOOL, VT_BSTR, VT_VARIANT, VT_DISPATCH, VT_ERROR})
-        EXPECT_FALSE(analysis::holdsNumbers(other)) << varTypeName(other);
+        EXPECT_FALSE(automation::isNumericElement(other)) << varTypeName(other);
 }
 
 TEST(HostArrayTest, DoublesPastTheFloatRangeBecomeInfinities) {
