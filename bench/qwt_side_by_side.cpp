@@ -344,5 +344,6 @@ int main(int argc, char** argv) {
                                      qwt_peer::thermo);
     gaugeCase<gauges::CsliderCtrl>("Slider 53x164 / QwtSlider", "slider", {53, 164}, 0, 10,
                                    qwt_peer::slider);
+    qwt_peer::stop();
     return 0;
 }

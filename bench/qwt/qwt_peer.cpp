@@ -251,6 +251,10 @@ void start(int& argc, char** argv) {
     application = std::make_unique<QApplication>(argc, argv);
 }
 
+void stop() {
+    application.reset();
+}
+
 std::unique_ptr<Widget> plot(const PlotScene& scene) {
     return std::make_unique<Plot>(scene);
 }

@@ -10,6 +10,8 @@ namespace qwt_peer {
 
 // Starts the Qt application (offscreen unless QT_QPA_PLATFORM says otherwise).
 void start(int& argc, char** argv);
+// Ends the application before static destruction, which Qt does not survive.
+void stop();
 
 // A widget drawn the way a paint does: everything, into one reused image.
 class Widget {
