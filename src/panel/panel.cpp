@@ -346,6 +346,7 @@ struct Panel::Builder {
                                         : s.name;
                 r.blockSize = s.blockSize;
                 r.loop = s.loop;
+                r.sampleRate = s.sampleRate;
                 const std::filesystem::path file =
                     std::filesystem::path(s.file).is_absolute() ? std::filesystem::path(s.file)
                                                                 : folder / s.file;

@@ -64,7 +64,7 @@ struct ResolvedWire {
     bool trigger = false;  // to the target's ControlIn
     bool feedback = false; // a trigger wire that closes a loop: delivered one iteration later
     WireTransform transform = WireTransform::None;
-    double scale = 1.0;
+    std::optional<double> scale; // as given; none: from the sample rate the wire carries
     int row = -1;
     std::size_t documentIndex = 0;
 };
@@ -76,7 +76,8 @@ struct ResolvedSource {
     std::string name;
     std::vector<float> samples; // replay
     int blockSize = 0;
-    bool loop = true;
+    bool loop = false;
+    double sampleRate = 0.0; // 0: not known
 };
 
 class Panel {

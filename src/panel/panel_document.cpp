@@ -348,7 +348,7 @@ void readSources(Reader& r, const Json& doc, PanelDocument& out) {
             source.kind = SourceEntry::Kind::Block;
             source.block = r.string(s, "block", path, true).value_or("");
         } else if (s.contains("file")) {
-            r.onlyKnown(s, path, {"name", "file", "column", "blockSize", "loop", "to"});
+            r.onlyKnown(s, path, {"name", "file", "column", "blockSize", "loop", "sampleRate", "to"});
             source.kind = SourceEntry::Kind::File;
             source.name = r.string(s, "name", path, false).value_or("");
             source.file = r.string(s, "file", path, true).value_or("");
@@ -356,7 +356,13 @@ void readSources(Reader& r, const Json& doc, PanelDocument& out) {
             source.column = static_cast<int>(r.integer(s, "column", path, 0, 4095).value_or(0));
             source.blockSize =
                 static_cast<int>(r.integer(s, "blockSize", path, 0, 1 << 20).value_or(0));
-            source.loop = r.boolean(s, "loop", path).value_or(true);
+            source.loop = r.boolean(s, "loop", path).value_or(false);
+            if (auto rate = r.number(s, "sampleRate", path)) {
+                if (!(*rate > 0.0 && *rate <= 1e9))
+                    r.problem(path + "/sampleRate", "must be above 0 and at most 1e9");
+                else
+                    source.sampleRate = *rate;
+            }
             if (auto e = r.endpoint(s, "to", path)) source.to = *e;
         } else {
             r.problem(path, "a source names a \"block\" or a \"file\"");
@@ -370,7 +376,7 @@ void readRun(Reader& r, const Json& doc, PanelDocument& out) {
     const auto it = doc.find("run");
     if (it == doc.end()) return;
     if (!it->is_object()) return r.problem("/run", "must be an object");
-    r.onlyKnown(*it, "/run", {"iterations", "rate", "stopOnError"});
+    r.onlyKnown(*it, "/run", {"iterations", "until", "rate", "stopOnError"});
     out.run.iterations =
         static_cast<int>(r.integer(*it, "iterations", "/run", 0, 1ll << 31).value_or(1));
     if (auto rate = r.number(*it, "rate", "/run")) {
@@ -380,6 +386,12 @@ void readRun(Reader& r, const Json& doc, PanelDocument& out) {
             out.run.rate = *rate;
     }
     out.run.stopOnError = r.boolean(*it, "stopOnError", "/run").value_or(false);
+    if (auto until = r.string(*it, "until", "/run", false)) {
+        if (*until == "sources-end")
+            out.run.until = RunSettings::Until::SourcesEnd;
+        else if (*until != "iterations")
+            r.problem("/run/until", "must be \"iterations\" or \"sources-end\"");
+    }
 }
 
 } // namespace
@@ -495,7 +507,7 @@ std::string PanelDocument::toJson() const {
         if (!w.arg.empty()) j["arg"] = w.arg;
         if (w.group) j["group"] = *w.group;
         if (w.transform != WireTransform::None) j["transform"] = transformName(w.transform);
-        if (w.scale != 1.0) j["scale"] = w.scale;
+        if (w.scale) j["scale"] = *w.scale;
         if (w.row) j["row"] = *w.row;
         j["to"] = endpointText(w.to);
         ws.push_back(std::move(j));
@@ -511,7 +523,8 @@ std::string PanelDocument::toJson() const {
             j["file"] = s.file;
             if (s.column != 0) j["column"] = s.column;
             if (s.blockSize != 0) j["blockSize"] = s.blockSize;
-            if (!s.loop) j["loop"] = false;
+            if (s.loop) j["loop"] = true;
+            if (s.sampleRate > 0.0) j["sampleRate"] = s.sampleRate;
             j["to"] = endpointText(s.to);
         }
         ss.push_back(std::move(j));
@@ -519,6 +532,7 @@ std::string PanelDocument::toJson() const {
     doc["sources"] = std::move(ss);
     doc["run"] = {{"iterations", run.iterations}, {"rate", run.rate},
                   {"stopOnError", run.stopOnError}};
+    if (run.until == RunSettings::Until::SourcesEnd) doc["run"]["until"] = "sources-end";
     return doc.dump(2) + "\n";
 }
 

@@ -69,7 +69,9 @@ struct WireEntry {
     std::string arg;           // or an argument of the event, by name or 0-based position
     std::optional<int> group;  // the output group (nGroup) the wire belongs to; 0 by default
     WireTransform transform = WireTransform::None;
-    double scale = 1.0;        // Bins: the spacing of the positions
+    // Bins: the spacing of the positions; when not given, the sample rate the wire carries
+    // over the spectrum's length (so the positions are in hertz), else 1.
+    std::optional<double> scale;
     std::optional<int> row;    // several wires with rows to one input make one 2-D array
 };
 
@@ -82,12 +84,16 @@ struct SourceEntry {
     std::string file; // as written in the document; relative to the document's folder
     int column = 0;
     int blockSize = 0; // 0: the whole column each iteration
-    bool loop = true;
+    bool loop = false; // start again at the end of the file; false: the source ends there
+    double sampleRate = 0.0; // samples per second of the recording; 0: not known
     Endpoint to;
 };
 
 struct RunSettings {
+    enum class Until { Iterations, SourcesEnd };
     int iterations = 1;
+    // SourcesEnd: the run also ends once every replay and callable source has ended.
+    Until until = Until::Iterations;
     double rate = 0.0; // iterations per second when running continuously; 0: as fast as possible
     bool stopOnError = false;
 };

@@ -327,7 +327,7 @@ struct Runner::Impl {
         if (w.argument >= 0)
             return static_cast<std::size_t>(w.argument) < args.size()
                        ? transformed(args[static_cast<std::size_t>(w.argument)].deref(),
-                                     w.transform, w.scale)
+                                     w.transform, w.scale.value_or(1.0))
                        : Variant();
         InvokeResult value =
             panel.controls()[w.from].control->invoke(w.valueProperty, InvokeKind::PropertyGet, {});
@@ -335,7 +335,7 @@ struct Runner::Impl {
             failure(w.from, value.hr, value.description);
             return Variant();
         }
-        return transformed(value.value, w.transform, w.scale);
+        return transformed(value.value, w.transform, w.scale.value_or(1.0));
     }
 
     void write(std::size_t control, DispId input, Variant value) {
