@@ -1,5 +1,6 @@
-// korvex run PANEL.json [--iterations N] [--png OUT.png] [--set Name.Prop=V]... runs a panel
-// document headless and prints its run report; korvex check PANEL.json only validates it.
+// korvex run PANEL.json [--iterations N] [--png OUT.png] [--set Name.Prop=V]... [--allow-idle]
+// runs a panel document headless and prints its run report; korvex check PANEL.json only
+// validates it.
 #include "commands.h"
 
 #include "core/automation/variant.h"
@@ -38,7 +39,19 @@ struct RunArguments {
     std::optional<int> iterations;
     std::string png;
     std::vector<std::string> settings;
+    bool allowIdle = false;
 };
+
+// A block fed by a wire or a source that never ran fails the run unless it was allowed.
+bool idleRefused(const panel::RunReport& report, bool allowIdle) {
+    const auto idle = report.idleBlocks();
+    if (idle.empty() || allowIdle) return false;
+    for (const panel::BlockReport* b : idle)
+        std::fprintf(stderr, "korvex run: %s never ran%s%s (--allow-idle accepts it)\n",
+                     b->name.c_str(), b->waiting.empty() ? "" : ": waiting for ",
+                     b->waiting.c_str());
+    return true;
+}
 
 int runPanel(const RunArguments& a) {
     try {
@@ -52,19 +65,18 @@ int runPanel(const RunArguments& a) {
             }
             p->set(s.substr(0, eq), settingValue(s.substr(eq + 1)));
         }
-        panel::RunOptions options;
-        options.iterations = a.iterations.value_or(p->runSettings().iterations);
-        options.rate = p->runSettings().rate;
-        options.stopOnError = p->runSettings().stopOnError;
+        panel::RunOptions options = panel::RunOptions::fromSettings(p->runSettings());
+        if (a.iterations) options.iterations = *a.iterations;
         const panel::RunReport report = p->runner().run(options);
         std::fputs(report.text().c_str(), stdout);
+        const bool ok = report.ok() && !idleRefused(report, a.allowIdle);
         if (!a.png.empty()) {
             const std::vector<std::uint8_t> png = gfx::encodePng(p->render());
-            return runCommand("run", [&] { writeOutputFile(a.png, png); }) == kExitOk && report.ok()
+            return runCommand("run", [&] { writeOutputFile(a.png, png); }) == kExitOk && ok
                        ? kExitOk
                        : kExitFailure;
         }
-        return report.ok() ? kExitOk : kExitFailure;
+        return ok ? kExitOk : kExitFailure;
     } catch (const panel::PanelError& e) {
         printProblems(a.file, e.problems());
         return kExitFailure;
@@ -79,12 +91,14 @@ void addPanelCommands(CLI::App& app, int& status) {
         "run", "Run a panel document headless: its source blocks each iteration, every wire, "
                "the run report; optionally the final picture.");
     runCommandApp->add_option("panel", run->file, "Panel document (JSON)")->required();
-    runCommandApp->add_option("--iterations", run->iterations,
-                              "Iterations to run (default: the document's)")
+    runCommandApp
+        ->add_option("--iterations", run->iterations, "Iterations to run (default: the document's)")
         ->check(CLI::Range(0, 1000000000));
     runCommandApp->add_option("--png", run->png, "Write the panel's final picture to this PNG");
     runCommandApp->add_option("--set", run->settings,
                               "Name.Property=Value written before the run (repeatable)");
+    runCommandApp->add_flag("--allow-idle", run->allowIdle,
+                            "Succeed even when a block fed by a wire never ran");
     runCommandApp->callback([run, &status] { status = runPanel(*run); });
 
     auto file = std::make_shared<std::string>();

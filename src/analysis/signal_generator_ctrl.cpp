@@ -21,8 +21,7 @@ constexpr std::array<const char*, 5> kWaveformTexts = {"0 - Sine", "1 - Square",
 
 constexpr const char* kRuleWaveform =
     "Waveform must be 0 (sine), 1 (square), 2 (triangle), 3 (sawtooth) or 4 (noise).";
-constexpr const char* kRuleFrequency =
-    "Frequency must be between 0 and half the sample rate.";
+constexpr const char* kRuleFrequency = "Frequency must be between 0 and half the sample rate.";
 constexpr const char* kRuleSampleRate =
     "SampleRate must be positive and at least twice the Frequency.";
 constexpr const char* kRuleBlockSize = "BlockSize must be between 1 and 1048576.";
@@ -39,7 +38,8 @@ gfx::Bitmap makePicture() {
         picture.setPixel(i, kSide - 1, 0xff808080u);
         picture.setPixel(kSide - 1, i, 0xff808080u);
     }
-    for (int x = 2; x < kSide - 2; ++x) picture.setPixel(x, 8, 0xff808080u);
+    for (int x = 2; x < kSide - 2; ++x)
+        picture.setPixel(x, 8, 0xff808080u);
     int previous = -1;
     for (int x = 2; x < kSide - 2; ++x) {
         const double t = (x - 2) / 11.0;
@@ -62,9 +62,8 @@ const gfx::Bitmap& generatorPicture() {
 control::BlockLayout generatorLayout() {
     control::BlockLayout layout;
     layout.controlIn = C::kDispControlIn;
-    layout.inputs = {C::kDispWaveform,   C::kDispFrequency, C::kDispAmplitude,
-                     C::kDispOffset,     C::kDispSampleRate, C::kDispBlockSize,
-                     C::kDispNoiseAmplitude, C::kDispSeed};
+    layout.inputs = {C::kDispWaveform,   C::kDispFrequency, C::kDispAmplitude,      C::kDispOffset,
+                     C::kDispSampleRate, C::kDispBlockSize, C::kDispNoiseAmplitude, C::kDispSeed};
     layout.runBlockEvent = C::kRunBlock;
     layout.controlOutEvent = C::kControlOut;
     layout.validateGroupEvent = C::kValidateGroup;
@@ -153,6 +152,7 @@ bool CSignalGeneratorCtrl::acceptSettings(const SignalSettings& candidate, const
     if (candidate.valid()) return true;
     if (!wiredMode()) throw AutomationError(CTL_E_INVALIDPROPERTYVALUE, rule);
     block().setStatusCode(TYPE_E_TYPEMISMATCH);
+    noteRefusal(rule);
     return false;
 }
 
@@ -161,15 +161,15 @@ void CSignalGeneratorCtrl::settingWritten(DispId dispid) {
     if (wiredMode()) inputWritten(dispid);
 }
 
-#define KORVEX_GENERATOR_SETTER(Setter, field, Type, dispid, rule)                                \
-    void CSignalGeneratorCtrl::Setter(Type value) {                                               \
-        SignalSettings candidate = settings_;                                                     \
-        candidate.field = value;                                                                  \
-        if (acceptSettings(candidate, rule)) {                                                    \
-            settings_ = candidate;                                                                \
-            setModifiedFlag();                                                                    \
-        }                                                                                         \
-        settingWritten(dispid);                                                                   \
+#define KORVEX_GENERATOR_SETTER(Setter, field, Type, dispid, rule)                                 \
+    void CSignalGeneratorCtrl::Setter(Type value) {                                                \
+        SignalSettings candidate = settings_;                                                      \
+        candidate.field = value;                                                                   \
+        if (acceptSettings(candidate, rule)) {                                                     \
+            settings_ = candidate;                                                                 \
+            setModifiedFlag();                                                                     \
+        }                                                                                          \
+        settingWritten(dispid);                                                                    \
     }
 
 KORVEX_GENERATOR_SETTER(setWaveform, waveform, std::int16_t, kDispWaveform, kRuleWaveform)

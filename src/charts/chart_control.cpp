@@ -309,6 +309,7 @@ void ChartControl::fireAlarmEvents(const std::vector<ChartAlarmEvent>& events) {
 void ChartControl::reportInputFormat() {
     if (wiredMode()) {
         block().setStatusCode(TYPE_E_TYPEMISMATCH);
+        noteRefusal(resources::loadString(resources::kMsgInputFormat));
         return;
     }
     throw AutomationError(CTL_E_INVALIDPROPERTYVALUE,

@@ -1,35 +1,43 @@
 #pragma once
-// The dataflow host of a panel: the host side of the block protocol.
+// The dataflow host of a panel: the host side of the block protocol, and its scheduler.
 //
-// Arming puts every block that takes part in wired mode and marks each wired input invalid
-// (InvalidProperty), and connects one sink to each block. From then on an output event of a
-// block turns into deliveries along its wires: a data wire writes the value it carries (a
-// property of the source read when the event fires, or an argument of the event) to the input
-// property of its target; a trigger wire writes true to the target's ControlIn;
-// ValidateGroup(g) and InvalidateGroup(g) mark the inputs fed by group g valid or invalid
-// (PropertyValid). Deliveries go first in, first out, in wire order, so a run is the same every
-// time; a wire never writes into a block while that block's event is being delivered.
+// Arming puts every block that takes part in wired mode, marks each fed input invalid
+// (InvalidProperty) so it waits for its data, wires the ControlIn of every block the runner
+// schedules, and connects one sink to each block. From then on an output event of a block turns
+// into deliveries along its wires: a data wire writes the value it carries (a property of the
+// source read when the event fires, or an argument of the event) to the input property of its
+// target; a trigger wire asks for a run of its target; ValidateGroup(g) and InvalidateGroup(g)
+// mark the inputs fed by group g valid or invalid (PropertyValid). Deliveries go first in,
+// first out, in wire order.
 //
-// An iteration: the trigger wires that close a loop (delivered one iteration late), then the
-// replay and callable sources write their next block, then the source blocks are triggered
-// through ControlIn in dataflow order, each followed by every delivery it causes.
+// An iteration: its time stamp goes to the blocks that take one (IterationTime); the trigger
+// wires that close a loop (delivered one iteration late), then the replay and callable sources
+// write their next block; then every scheduled block runs at most once, in dependency order,
+// through one ControlIn write: a source block every iteration, any other block when an input
+// was written (or its hand-wired ControlIn triggered) since its last run and every input it
+// waits for is valid. A block fed by nothing that is not a source (a knob a person turns) is
+// not scheduled: it runs when it is written or turned, and what it writes is used by the
+// blocks it feeds in the next iteration, once.
 //
-// The event gate: while a run is being stopped, event delivery to every sink of every control
-// ends (the module's gate asks the runner), and the runner drops its queued deliveries.
-// ErrorOut events and failed deliveries are collected into the run report; a failure never
-// stops the other blocks unless RunOptions::stopOnError asks for it.
+// Stopping ends the delivery of every event of this panel's controls at once (the module's
+// event gate asks the runner) and drops the queued deliveries; other panels go on. ErrorOut
+// events and failed deliveries go into the run report with the block, the input and the
+// control's own words; a failure never stops the other blocks unless
+// RunOptions::stopOnError asks for it.
+//
+// A runner belongs to the thread that runs it; stop() may come from any thread.
 
 #include "core/automation/variant.h"
-#include "core/control/error_log.h"
 #include "panel/panel_document.h"
+#include "panel/run_report.h"
 
-#include <chrono>
-#include <cstdint>
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace korvex::panel {
 
@@ -40,44 +48,21 @@ struct RunOptions {
     bool continuous = false;  // until stop() or onIteration says stop
     double rate = 0.0;        // iterations per second; 0: as fast as possible
     bool stopOnError = false; // the first failure ends the run
+    // Also end once every replay and callable source has ended (a panel without such sources
+    // runs its iterations).
+    bool untilSourcesEnd = false;
     // Called after each iteration with its number (from 1); false ends the run.
     std::function<bool(int iteration)> onIteration = {};
-};
 
-struct BlockReport {
-    std::string name;
-    int runs = 0;   // RunBlock events
-    int errors = 0; // ErrorOut with a non-zero code, and failed deliveries into the block
-    std::int32_t lastCode = 0;
-    std::string lastText;
-};
-
-struct RunFailure {
-    int iteration = 0;
-    std::string control;
-    std::int32_t code = 0;
-    std::string text;
-};
-
-struct RunReport {
-    int iterations = 0;
-    std::uint64_t deliveries = 0; // values and valid/invalid marks delivered along wires
-    bool stopped = false;         // ended by stop(), onIteration or stopOnError
-    std::string stopReason;
-    double seconds = 0.0;
-    std::vector<BlockReport> blocks; // the blocks that take part, in document order
-    std::vector<RunFailure> failures;
-
-    bool ok() const { return failures.empty(); }
-    const BlockReport* block(std::string_view name) const;
-    // A few lines for people: iterations, time, deliveries, each block's runs and errors.
-    std::string text() const;
+    // What a document's "run" member asks for: its iterations, rate, stopOnError and until.
+    static RunOptions fromSettings(const RunSettings& settings);
 };
 
 class Runner {
 public:
     // Makes `produce` a source: each iteration its value is written to `target` ("FIR1.ValueIn");
-    // an empty optional ends the source. Throws PanelError for a target that is no input.
+    // an empty optional ends the source. Throws PanelError for a target that is no input, an
+    // input already fed, or while a run is under way.
     using ArraySource = std::function<std::optional<automation::Variant>()>;
 
     explicit Runner(Panel& panel);
@@ -85,7 +70,8 @@ public:
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
-    // Wired mode, invalid inputs and the sinks; done by the first run. Idempotent.
+    // Wired mode, invalid inputs, ControlIn wiring and the sinks; done by the first run.
+    // Idempotent.
     void arm();
     bool armed() const { return armed_; }
     // Back to unwired controls without sinks.
@@ -96,15 +82,29 @@ public:
 
     // One iteration for hosts that keep their own clock; accumulates into report().
     void iterate();
-    const RunReport& report() const { return report_; }
+    const RunReport& report() const;
     void clearReport();
+    // The time stamp of the current (or last) iteration, seconds from the first: sample
+    // accurate when a source has a sample rate (the samples given before it over the rate),
+    // else the steady clock since the first iteration.
+    double iterationTime() const;
+    // Whether every replay and callable source has ended (false when there is none).
+    bool sourcesEnded() const;
 
     // Ends the run: event delivery stops at once, the queued deliveries are dropped and the
-    // run returns after the current step. May be called from an event handler.
+    // run returns after the current step. May be called from an event handler or another thread.
     void stop(std::string reason = "stopped");
-    bool stopRequested() const { return stopRequested_; }
+    bool stopRequested() const { return stopRequested_.load(); }
 
     void addSource(std::string name, ArraySource produce, std::string_view target);
+
+    // Called with each value a data wire delivers (index into Panel::wires(), after its
+    // transform) and each block a replay or callable source writes (the source's index into
+    // Panel::sources(), or -1 - n for the n-th callable). For checks and monitors; empty: none.
+    using DeliveryObserver =
+        std::function<void(std::size_t wire, const automation::Variant& value)>;
+    using SourceObserver = std::function<void(int source, const automation::Variant& value)>;
+    void observeDeliveries(DeliveryObserver wires, SourceObserver sources = {});
 
 private:
     struct Impl;
@@ -112,8 +112,7 @@ private:
     std::unique_ptr<Impl> impl_;
     Panel& panel_;
     bool armed_ = false;
-    bool stopRequested_ = false;
-    RunReport report_;
+    std::atomic<bool> stopRequested_{false};
 };
 
 } // namespace korvex::panel

@@ -38,6 +38,8 @@ public:
     // The next block; empty once a replay without loop has run out.
     std::vector<float> next();
     std::size_t position() const { return position_; }
+    // A replay without loop that has given its last sample.
+    bool exhausted() const { return !loop_ && position_ >= samples_.size(); }
 
 private:
     std::vector<float> samples_;

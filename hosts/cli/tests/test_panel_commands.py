@@ -48,3 +48,20 @@ def test_refused_settings_and_usage_errors():
     assert "Frequency must be between 0 and half the sample rate" in result.stderr
     assert korvex("run").returncode == 2
     assert korvex("run", PANELS / "process_monitor.json", "--iterations", "many").returncode == 2
+
+
+def test_a_block_that_never_ran_fails_the_run_unless_allowed(tmp_path):
+    # Y is neither a listed source nor fed: the graph waits for its YData all run long.
+    doc = tmp_path / "idle.json"
+    gen = {"progId": "KORVEX.SignalGeneratorCtrl", "rect": [0, 0, 32, 32], "set": {"BlockSize": 8}}
+    doc.write_text(json.dumps({"format": "korvex-panel", "version": 1, "controls": [
+        {"name": "Graph1", "progId": "KORVEX.GraphCtrl.1", "rect": [0, 0, 200, 150]},
+        dict(gen, name="X"), dict(gen, name="Y")],
+        "wires": [{"from": "X.DataReady", "value": "ValueOut", "to": "Graph1.XData"},
+                  {"from": "Y.DataReady", "value": "ValueOut", "to": "Graph1.YData"}],
+        "sources": [{"block": "X"}], "run": {"iterations": 2}}))
+    result = korvex("run", doc)
+    assert result.returncode == 1
+    assert "Graph1 never ran: waiting for YData" in result.stderr
+    assert "never ran: waiting for YData" in result.stdout
+    assert korvex("run", doc, "--allow-idle").returncode == 0

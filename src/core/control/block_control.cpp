@@ -2,6 +2,9 @@
 
 #include "core/control/event_delivery.h"
 #include "core/control/system_messages.h"
+#include "resources/string_table.h"
+
+#include <algorithm>
 
 namespace korvex::control {
 
@@ -17,6 +20,14 @@ BlockControl::BlockControl(const ControlClass& info, BlockLayout layout)
 void BlockControl::report(unsigned messageId, HRESULT raisedCode, HRESULT wiredCode) {
     if (!wiredMode()) throwError(raisedCode, messageId);
     block_.setStatusCode(wiredCode);
+    noteRefusal(resources::loadString(messageId));
+}
+
+void BlockControl::noteRefusal(std::string_view text) {
+    // The first refusal since the last report is the one that explains it.
+    if (!refusalDetail_.empty()) return;
+    refusalDetail_ = text;
+    std::replace(refusalDetail_.begin(), refusalDetail_.end(), '\n', ' ');
 }
 
 void BlockControl::deliver(DispId event, std::span<Variant> args) {
@@ -31,7 +42,9 @@ void BlockControl::errorReport() {
     const std::int32_t status = block_.statusCode();
     if (status != 0) {
         if (status < 0) errorText_ = std::string(systemMessageTextOrUnknown(status));
-        errorLog_.write(ambientDisplayName(), status, errorText_);
+        errorLog_.write(ambientDisplayName(), status,
+                        refusalDetail_.empty() ? errorText_
+                                               : errorText_ + " (" + refusalDetail_ + ")");
     } else {
         errorText_ = kNoErrorsText;
     }
@@ -40,6 +53,7 @@ void BlockControl::errorReport() {
     else
         fire(block_.layout().errorOutEvent, Ref<Dispatch>(this), status, errorText_);
     block_.setStatusCode(0);
+    refusalDetail_.clear();
 }
 
 void BlockControl::runBlock() {

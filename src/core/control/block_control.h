@@ -28,6 +28,11 @@ public:
     void report(unsigned messageId, HRESULT raisedCode = automation::CTL_E_INVALIDPROPERTYVALUE,
                 HRESULT wiredCode = automation::TYPE_E_TYPEMISMATCH) override;
     const std::string& errorText() const { return errorText_; }
+    // Wired: records the control's own words for a refused value (the rule it broke), which
+    // the next error report adds to its log line and a host may add to its report. The
+    // ErrorOut arguments stay the system's text.
+    void noteRefusal(std::string_view text);
+    const std::string& refusalDetail() const { return refusalDetail_; }
 
     // --- block members (dual interface) ---
     Variant controlIn() const { return block_.controlIn(); }
@@ -75,6 +80,7 @@ private:
     BlockProtocol block_;
     ErrorLog errorLog_;
     std::string errorText_ = kNoErrorsText;
+    std::string refusalDetail_;
 };
 
 } // namespace korvex::control

@@ -18,10 +18,25 @@ void invokeSink(Dispatch& sink, DispId dispid, std::span<Variant> args) {
     (void)sink.invoke(dispid, InvokeKind::Method, copy); // failures are ignored
 }
 
+thread_local const ConnectionPoint* delivering = nullptr;
+
+struct DeliveringScope {
+    const ConnectionPoint* outer;
+    explicit DeliveringScope(const ConnectionPoint& point) : outer(delivering) {
+        delivering = &point;
+    }
+    ~DeliveringScope() { delivering = outer; }
+};
+
 } // namespace
+
+const ConnectionPoint* deliveringPoint() {
+    return delivering;
+}
 
 int deliverEvent(const ConnectionPoint& point, DispId dispid, std::span<Variant> args) {
     EventGateReference reference;
+    const DeliveringScope scope(point);
     int called = 0;
     std::int32_t stop = 0;
     point.walk([&](Dispatch& sink) {

@@ -13,6 +13,11 @@ namespace korvex::control {
 int deliverEvent(const automation::ConnectionPoint& point, automation::DispId dispid,
                  std::span<automation::Variant> args);
 
+// The connection point whose custom event this thread is delivering (the innermost one when
+// a sink fires another event); null outside a delivery. An event gate uses it to stop the
+// events of some controls only.
+const automation::ConnectionPoint* deliveringPoint();
+
 // Stock events go to every sink without asking the gate; failures are ignored as well.
 int fireStockEvent(const automation::ConnectionPoint& point, automation::DispId dispid,
                    std::span<automation::Variant> args);

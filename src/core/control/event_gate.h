@@ -5,8 +5,8 @@
 // when none exists) and lets it go when the last is released. With no provider, or a provider
 // that gives no gate, every event reaches every sink.
 //
-// Every call arrives on the host's user-interface thread; the reference count is a plain
-// counter, as the gate belongs to that thread.
+// Each container's calls arrive on its own thread; the holder is shared by every container of
+// the process, so its count and connection are guarded by a lock.
 
 #include <cstdint>
 #include <functional>
