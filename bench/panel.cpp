@@ -1,7 +1,8 @@
 // Panel runner speed: the spectrum-analyser example panel (generator, FIR filter, FFT and Graph
 // on 1024-sample blocks) iterations per second headless, and the runner's own cost per
-// delivered event on a chain of 100 trivial blocks (the chain through the runner, against the
-// same 100 block runs driven by hand).
+// delivered event on a chain of 100 trivial blocks: the chain through the runner's schedule,
+// against the same 100 block runs handed on by a host's own sinks (and by plain calls).
+#include "panel/panel.h"
 #include "analysis/fft_ctrl.h"
 #include "analysis/fir_filter_ctrl.h"
 #include "analysis/signal_generator_ctrl.h"
@@ -13,7 +14,6 @@
 #include "core/control/member_rows.h"
 #include "core/registry/class_table.h"
 #include "gauges/knob.h"
-#include "panel/panel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,7 +104,8 @@ const bool kPassRegistered = registry::ClassTable::instance().add({
     .progId = "Bench.PassCtrl",
     .className = "PassBlock",
     .order = 100,
-    .create = [] { return automation::Ref<control::ControlBase>(automation::makeRef<PassBlock>()); },
+    .create =
+        [] { return automation::Ref<control::ControlBase>(automation::makeRef<PassBlock>()); },
     .registerTypes = [](automation::TypeLibrary&) {},
 });
 
@@ -128,7 +129,8 @@ void BM_SpectrumAnalyserIteration(benchmark::State& state) {
     linkPanelClasses();
     auto panel = panel::Panel::load(kExamples / "frequency_analyser.json");
     panel->runner().arm();
-    for (auto _ : state) panel->runner().iterate();
+    for (auto _ : state)
+        panel->runner().iterate();
     state.SetItemsProcessed(state.iterations());
     state.counters["iterations/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -139,9 +141,9 @@ void BM_ChainThroughRunner(benchmark::State& state) {
     auto panel = panel::Panel::fromJson(chainDocument());
     panel->runner().arm();
     const std::uint64_t before = panel->runner().report().deliveries;
-    for (auto _ : state) panel->runner().iterate();
-    const double deliveries =
-        static_cast<double>(panel->runner().report().deliveries - before);
+    for (auto _ : state)
+        panel->runner().iterate();
+    const double deliveries = static_cast<double>(panel->runner().report().deliveries - before);
     state.counters["deliveries"] = deliveries;
     state.counters["per_delivery"] =
         benchmark::Counter(deliveries, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -168,6 +170,34 @@ void BM_ChainByHand(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ChainByHand)->Unit(benchmark::kMicrosecond);
+
+// The same chain handed on by a host's own event sinks, one per block, without a schedule: each
+// DataReady writes ValueOut into the next block, whose run starts from that write. The peer of
+// the runner's scheduling cost (both deliver through one sink per block).
+void BM_ChainBySinks(benchmark::State& state) {
+    std::vector<automation::Ref<PassBlock>> blocks;
+    for (int i = 0; i < kChain; ++i) {
+        blocks.push_back(automation::makeRef<PassBlock>());
+        blocks.back()->setOrvaneInfo(Variant(std::int32_t{6}), Variant(true));
+    }
+    blocks[0]->setInvalidProperty(1);
+    for (int i = 0; i + 1 < kChain; ++i) {
+        PassBlock* from = blocks[static_cast<std::size_t>(i)].get();
+        PassBlock* to = blocks[static_cast<std::size_t>(i) + 1].get();
+        from->events().connect(automation::makeRef<automation::CallbackSink>(
+            [from, to](automation::DispId event, std::span<Variant>) {
+                if (event != 1) return;
+                Variant v[1] = {from->valueOut()};
+                (void)to->invoke(2, automation::InvokeKind::PropertyPut, v);
+            }));
+    }
+    for (auto _ : state)
+        blocks[0]->setControlIn(Variant(true));
+    state.counters["per_handoff"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * (kChain - 1),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChainBySinks)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/control/event_delivery.h"
 #include "core/control/event_gate.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -15,6 +16,7 @@ namespace {
 struct StoppingPoints {
     std::mutex mutex;
     std::unordered_map<const automation::ConnectionPoint*, int> count;
+    std::atomic<bool> any{false}; // lets every delivery pass without the lock while none stops
 };
 
 StoppingPoints& stopping() {
@@ -28,6 +30,7 @@ public:
         const automation::ConnectionPoint* point = control::deliveringPoint();
         if (point == nullptr) return;
         StoppingPoints& s = stopping();
+        if (!s.any.load(std::memory_order_acquire)) return;
         const std::lock_guard lock(s.mutex);
         if (s.count.find(point) != s.count.end()) *stop = 1;
     }
@@ -47,6 +50,7 @@ void beginStopping(const std::vector<const automation::ConnectionPoint*>& points
     const std::lock_guard lock(s.mutex);
     for (const automation::ConnectionPoint* p : points)
         ++s.count[p];
+    s.any.store(!s.count.empty(), std::memory_order_release);
 }
 
 void endStopping(const std::vector<const automation::ConnectionPoint*>& points) {
@@ -56,6 +60,7 @@ void endStopping(const std::vector<const automation::ConnectionPoint*>& points) 
         auto it = s.count.find(p);
         if (it != s.count.end() && --it->second == 0) s.count.erase(it);
     }
+    s.any.store(!s.count.empty(), std::memory_order_release);
 }
 
 } // namespace korvex::panel

@@ -105,7 +105,11 @@ TEST_F(ErrorReportTest, WiredFailureIsReportedByTheNextRunAndLogged) {
     EXPECT_EQ(control->get("StatusCode").i4(), 0);
 
     const std::string text = readFile(logFile());
-    EXPECT_NE(text.find(", Led1, -2147316576, Type mismatch.\n"), std::string::npos) << text;
+    // The line adds the control's own words for the refused value to the system's text.
+    EXPECT_NE(text.find(", Led1, -2147316576, Type mismatch. (Border style must be one of 0 "
+                        "(none)"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
 }
 

@@ -116,6 +116,14 @@ std::vector<ConnectionPoint::Connection> ConnectionPoint::snapshot() const {
 }
 
 void ConnectionPoint::walk(const std::function<bool(Dispatch& sink)>& visit) const {
+    if (connections_.empty()) return;
+    if (connections_.size() == 1) {
+        // The common case of one sink, without a snapshot to allocate; the reference keeps the
+        // sink alive when it disconnects itself.
+        const Connection only = connections_.front();
+        visit(*only.sink);
+        return;
+    }
     const std::vector<Connection> sinks = snapshot();
     for (const Connection& c : sinks) {
         if (!isConnected(c.cookie)) continue;

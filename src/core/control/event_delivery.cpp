@@ -2,6 +2,8 @@
 
 #include "core/control/event_gate.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +16,14 @@ namespace {
 // Each sink gets its own copy of the arguments, except by-reference ones, which refer to the
 // caller's variables so a sink can change them.
 void invokeSink(Dispatch& sink, DispId dispid, std::span<Variant> args) {
+    // Events have a few arguments: copied on the stack, without an allocation.
+    constexpr std::size_t kInline = 4;
+    if (args.size() <= kInline) {
+        std::array<Variant, kInline> copy;
+        std::copy(args.begin(), args.end(), copy.begin());
+        (void)sink.invoke(dispid, InvokeKind::Method, std::span(copy.data(), args.size()));
+        return;
+    }
     std::vector<Variant> copy(args.begin(), args.end());
     (void)sink.invoke(dispid, InvokeKind::Method, copy); // failures are ignored
 }

@@ -6,7 +6,7 @@
 // that gives no gate, every event reaches every sink.
 //
 // Each container's calls arrive on its own thread; the holder is shared by every container of
-// the process, so its count and connection are guarded by a lock.
+// the process, so its count is atomic and connecting is guarded by a lock.
 
 #include <cstdint>
 #include <functional>
