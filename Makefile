@@ -4,17 +4,21 @@
 #   build-asan   GCC with AddressSanitizer and UndefinedBehaviorSanitizer: every test again
 #   build-clang  clang 14: library, hosts, examples and the libFuzzer targets; the short fuzz
 #                runs from the seed corpus (ctest label "fuzz")
+#   build-tsan   GCC with ThreadSanitizer: the tests of what threads share (events, panels,
+#                the settings store)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CLANG_BUILD ?= build-clang
+TSAN_BUILD ?= build-tsan
+TSAN_TESTS = korvex_control_tests korvex_panel_tests korvex_host_tests
 CLANG_CC ?= clang-14
 CLANG_CXX ?= clang++-14
 FUZZ_SECONDS ?= 300
 CTEST = ctest --output-on-failure -j $(JOBS)
 
-.PHONY: all deps build build-asan build-clang demo test test-release test-asan test-clang \
-        bench fuzz soak clean
+.PHONY: all deps build build-asan build-clang build-tsan demo test test-release test-asan \
+        test-clang test-tsan tsan bench fuzz soak clean
 
 all: build
 
@@ -38,6 +42,13 @@ build-clang: deps
 	  -DKORVEX_FUZZ=ON -DKORVEX_TESTS=OFF -DKORVEX_BENCH=OFF -DKORVEX_WERROR=ON
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
+# Only the tests of shared state are built with ThreadSanitizer.
+build-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_TSAN=ON \
+	  -DKORVEX_BENCH=OFF -DKORVEX_PYTHON=OFF -DKORVEX_QT=OFF -DKORVEX_EXAMPLES=OFF \
+	  -DKORVEX_WERROR=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+
 demo: build
 	$(BUILD)/bin/korvex demo -o demo.png
 	$(BUILD)/bin/korvex run examples/panels/frequency_analyser.json --iterations 10 --png analyser.png
@@ -52,7 +63,16 @@ test-asan: build-asan
 test-clang: build-clang
 	cd $(CLANG_BUILD) && $(CTEST) -L fuzz
 
-test: test-release test-asan test-clang
+test-tsan: build-tsan
+	@for t in $(TSAN_TESTS); do \
+	  echo "== $$t (ThreadSanitizer)"; \
+	  KORVEX_SETTINGS=$(CURDIR)/$(TSAN_BUILD)/settings-$$t.json XDG_STATE_HOME=$(CURDIR)/$(TSAN_BUILD)/state \
+	    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/tests/$$t --gtest_brief=1 || exit 1; \
+	done
+
+tsan: test-tsan
+
+test: test-release test-asan test-clang test-tsan
 
 # The benchmarks' peers (Qwt) are installed for this target only; each benchmark runs pinned to
 # one core.
@@ -74,4 +94,4 @@ soak: build
 	$(BUILD)/bench/korvex_bench_soak
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(TSAN_BUILD)
