@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 
 namespace korvex::cli {
@@ -108,11 +109,40 @@ DataArgument parseArgument(std::string_view raw) {
         concat("\"", text, "\" is not a number, \"text\", true/false or @FILE[:COLUMN]"));
 }
 
+// Standard input, read once however many arguments name it ("-").
+const std::string& standardInput() {
+    static const std::string bytes = [] {
+        std::string data;
+        char buffer[1 << 16];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+            if (data.size() + n > panel::kMaxSampleFileBytes)
+                throw CommandError{"cannot read standard input: larger than 256 MiB"};
+            data.append(buffer, n);
+        }
+        if (std::ferror(stdin)) throw CommandError{"cannot read standard input"};
+        return data;
+    }();
+    return bytes;
+}
+
+std::vector<float> readSamples(const std::string& path, int column) {
+    if (path == "-") {
+        try {
+            return panel::parseSampleBytes(standardInput(), column);
+        } catch (const panel::SampleFileError& e) {
+            throw panel::SampleFileError(concat("standard input: ", e.what()));
+        }
+    }
+    return panel::readSampleFile(path, column);
+}
+
 std::vector<float> readColumn(const FileColumn& file) {
     try {
-        return panel::readSampleFile(file.path, file.column);
+        return readSamples(file.path, file.column);
     } catch (const panel::SampleFileError& e) {
-        throw CommandError{concat("cannot read ", file.path, ": ", e.what())};
+        // The reader's message names the file already.
+        throw CommandError{e.what()};
     }
 }
 
@@ -201,7 +231,7 @@ void runPlotFile(Dispatch& control, const PlotFile& plot) {
     std::vector<float> first = readColumn({plot.path, 0});
     std::optional<std::vector<float>> second;
     try {
-        second = panel::readSampleFile(plot.path, 1);
+        second = readSamples(plot.path, 1);
     } catch (const panel::SampleFileError&) {
         // Column 0 was read, so the file has just the one column.
     }

@@ -6,17 +6,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 // One line per subcommand, in the order `korvex --help` lists them.
 constexpr void (*kCommands[])(CLI::App&, int&) = {
-    korvex::cli::addRenderCommand,
-    korvex::cli::addDemoCommand,
-    korvex::cli::addClassesCommand,
-    korvex::cli::addTypelibCommand,
-    korvex::cli::addPanelCommands,
+    korvex::cli::addRenderCommand,  korvex::cli::addDemoCommand,   korvex::cli::addClassesCommand,
+    korvex::cli::addTypelibCommand, korvex::cli::addPanelCommands,
 };
 
 } // namespace
@@ -40,6 +39,14 @@ int main(int argc, char** argv) {
     if (app.get_subcommands().empty()) { // `korvex` alone: the overview, as a usage error
         std::fputs(app.help().c_str(), stderr);
         return korvex::cli::kExitUsage;
+    }
+    // What was printed must have reached its reader (a full disk, a closed pipe).
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        std::fprintf(stderr, "korvex %s: cannot write standard output: %s\n",
+                     app.get_subcommands().front()->get_name().c_str(),
+                     std::strerror(error != 0 ? error : EIO));
+        return korvex::cli::kExitFailure;
     }
     return status;
 }

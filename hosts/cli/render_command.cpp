@@ -152,13 +152,15 @@ void addRenderCommand(CLI::App& app, int& status) {
         ->add_option("--data", options->data,
                      "Call a method or write a property with arrays: 'Method(args)' or "
                      "'Path=@FILE'; an argument is a number, \"text\", true/false or "
-                     "@FILE[:COLUMN] (CSV or .npy) (repeatable)")
+                     "@FILE[:COLUMN] (CSV or .npy; @- reads standard input) (repeatable)")
         ->type_name("CALL")
         ->check(syntaxCheck([](const std::string& t) { parseDataCall(t); }));
     command
-        ->add_option("--plot", options->plots,
-                     "UpdatePlot from a file: PLOT=FILE, one column (y) or two (x, y) of a CSV "
-                     "or .npy file; the plot is made visible and DrawPlots follows (repeatable)")
+        ->add_option(
+            "--plot", options->plots,
+            "UpdatePlot from a file: PLOT=FILE, one column (y) or two (x, y) of a CSV "
+            "or .npy file (- reads standard input); the plot is made visible and DrawPlots "
+            "follows (repeatable)")
         ->type_name("PLOT=FILE")
         ->check(syntaxCheck([](const std::string& t) { parsePlotFile(t); }));
     CLI::Option* bag =

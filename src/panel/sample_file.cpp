@@ -20,10 +20,12 @@ bool parseCsvLine(std::string_view line, std::vector<double>& fields) {
     fields.clear();
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
         if (i >= line.size()) break;
         std::size_t end = i;
-        while (end < line.size() && !isSeparator(line[end])) ++end;
+        while (end < line.size() && !isSeparator(line[end]))
+            ++end;
         std::string_view field = line.substr(i, end - i);
         if (!field.empty() && field.front() == '+') field.remove_prefix(1);
         double v = 0;
@@ -31,20 +33,50 @@ bool parseCsvLine(std::string_view line, std::vector<double>& fields) {
         if (field.empty() || ec != std::errc() || ptr != field.data() + field.size()) return false;
         fields.push_back(v);
         i = end;
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
         if (i < line.size() && (line[i] == ',' || line[i] == ';')) ++i;
     }
     return true;
 }
 
-template <class T> T readLittle(const char* p) {
+// A value stored in the given byte order.
+template <class T> T readOrdered(const char* p, std::endian order) {
     T v;
     std::memcpy(&v, p, sizeof v);
-    if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) {
+    if (order != std::endian::native && sizeof(T) > 1) {
         auto* b = reinterpret_cast<unsigned char*>(&v);
         std::reverse(b, b + sizeof v);
     }
     return v;
+}
+
+template <class T> T readLittle(const char* p) {
+    return readOrdered<T>(p, std::endian::little);
+}
+
+// IEEE 754 binary16 to float: sign, 5-bit exponent, 10-bit fraction; subnormals, infinities
+// and NaN kept.
+float halfToFloat(std::uint16_t h) {
+    const std::uint32_t sign = static_cast<std::uint32_t>(h & 0x8000u) << 16;
+    const std::uint32_t exponent = (h >> 10) & 0x1fu;
+    std::uint32_t fraction = h & 0x3ffu;
+    std::uint32_t bits = 0;
+    if (exponent == 0x1f) {
+        bits = sign | 0x7f800000u | (fraction << 13);
+    } else if (exponent != 0) {
+        bits = sign | ((exponent + 112) << 23) | (fraction << 13);
+    } else if (fraction != 0) {
+        int shift = 0; // a subnormal half is a normal float
+        while ((fraction & 0x400u) == 0) {
+            fraction <<= 1;
+            ++shift;
+        }
+        bits = sign | static_cast<std::uint32_t>(113 - shift) << 23 | ((fraction & 0x3ffu) << 13);
+    } else {
+        bits = sign;
+    }
+    return std::bit_cast<float>(bits);
 }
 
 // The value of `key` in the header dictionary: the text after "'key':" up to the next
@@ -58,7 +90,8 @@ std::string_view headerField(std::string_view header, std::string_view key) {
     std::size_t i = header.find(':', at + quoted.size());
     if (i == std::string_view::npos) return {};
     ++i;
-    while (i < header.size() && header[i] == ' ') ++i;
+    while (i < header.size() && header[i] == ' ')
+        ++i;
     std::size_t end = i;
     int depth = 0;
     while (end < header.size()) {
@@ -131,16 +164,19 @@ std::vector<float> parseNpyColumn(std::string_view bytes, int column) {
     descr = descr.substr(1, descr.size() - 2);
     const char order = descr[0];
     const char kind = descr[1];
+    if (order != '<' && order != '>' && order != '|' && order != '=')
+        throw SampleFileError("unsupported .npy element type '" + std::string(descr) + "'");
+    const std::endian byteOrder = order == '>'   ? std::endian::big
+                                  : order == '<' ? std::endian::little
+                                                 : std::endian::native;
     std::size_t width = 0;
     const auto [p, ec] = std::from_chars(descr.data() + 2, descr.data() + descr.size(), width);
     if (ec != std::errc() || p != descr.data() + descr.size() ||
         !(width == 1 || width == 2 || width == 4 || width == 8))
         throw SampleFileError("unsupported .npy element type '" + std::string(descr) + "'");
-    if (order == '>' && width > 1) throw SampleFileError("big-endian .npy data is not supported");
-    if (!(kind == 'f' || kind == 'i' || kind == 'u' || kind == 'b') || (kind == 'f' && width < 4))
+    if (!(kind == 'f' || kind == 'i' || kind == 'u' || kind == 'b') || (kind == 'f' && width < 2))
         throw SampleFileError("unsupported .npy element type '" + std::string(descr) + "'");
-    if (headerField(header, "fortran_order").starts_with("True"))
-        throw SampleFileError("Fortran-ordered .npy data is not supported");
+    const bool fortran = headerField(header, "fortran_order").starts_with("True");
 
     std::string_view shape = headerField(header, "shape");
     if (shape.size() < 2 || shape.front() != '(' || shape.back() != ')')
@@ -167,22 +203,28 @@ std::vector<float> parseNpyColumn(std::string_view bytes, int column) {
     if (cols != 0 && rows > data.size() / width / cols)
         throw SampleFileError("the .npy data is shorter than its shape says");
 
+    const std::endian bo = byteOrder;
     std::vector<float> out(rows);
     for (std::size_t r = 0; r < rows; ++r) {
-        const char* e = data.data() + (r * cols + static_cast<std::size_t>(column)) * width;
+        // C order: rows after rows; Fortran order: columns after columns.
+        const std::size_t index = fortran ? static_cast<std::size_t>(column) * rows + r
+                                          : r * cols + static_cast<std::size_t>(column);
+        const char* e = data.data() + index * width;
         double v = 0;
         if (kind == 'f')
-            v = width == 4 ? readLittle<float>(e) : readLittle<double>(e);
+            v = width == 2   ? halfToFloat(readOrdered<std::uint16_t>(e, bo))
+                : width == 4 ? readOrdered<float>(e, bo)
+                             : readOrdered<double>(e, bo);
         else if (kind == 'i')
-            v = width == 1   ? readLittle<std::int8_t>(e)
-                : width == 2 ? readLittle<std::int16_t>(e)
-                : width == 4 ? readLittle<std::int32_t>(e)
-                             : static_cast<double>(readLittle<std::int64_t>(e));
+            v = width == 1   ? readOrdered<std::int8_t>(e, bo)
+                : width == 2 ? readOrdered<std::int16_t>(e, bo)
+                : width == 4 ? readOrdered<std::int32_t>(e, bo)
+                             : static_cast<double>(readOrdered<std::int64_t>(e, bo));
         else
-            v = width == 1   ? readLittle<std::uint8_t>(e)
-                : width == 2 ? readLittle<std::uint16_t>(e)
-                : width == 4 ? readLittle<std::uint32_t>(e)
-                             : static_cast<double>(readLittle<std::uint64_t>(e));
+            v = width == 1   ? readOrdered<std::uint8_t>(e, bo)
+                : width == 2 ? readOrdered<std::uint16_t>(e, bo)
+                : width == 4 ? readOrdered<std::uint32_t>(e, bo)
+                             : static_cast<double>(readOrdered<std::uint64_t>(e, bo));
         out[r] = static_cast<float>(v);
     }
     return out;
@@ -200,11 +242,21 @@ std::vector<float> readSampleFile(const std::filesystem::path& path, int column)
     if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
         throw SampleFileError("cannot read \"" + path.string() + "\"");
     try {
-        if (path.extension() == ".npy") return parseNpyColumn(bytes, column);
-        return parseCsvColumn(bytes, column);
+        return parseSampleBytes(bytes, column);
     } catch (const SampleFileError& e) {
         throw SampleFileError("\"" + path.filename().string() + "\": " + e.what());
     }
+}
+
+std::vector<float> parseSampleBytes(std::string_view bytes, int column) {
+    // By what the bytes are, whatever the file's name says.
+    if (bytes.starts_with("\x93NUMPY")) return parseNpyColumn(bytes, column);
+    if (bytes.starts_with(std::string_view("PK\x03\x04", 4)))
+        throw SampleFileError("a zip archive (an .npz holds several arrays: save one with "
+                              "numpy.save), not CSV or .npy");
+    if (bytes.find('\0') != std::string_view::npos)
+        throw SampleFileError("a binary file, not CSV text or a NumPy .npy array");
+    return parseCsvColumn(bytes, column);
 }
 
 SampleReplay::SampleReplay(std::vector<float> samples, int blockSize, bool loop)

@@ -24,11 +24,15 @@ inline constexpr std::size_t kMaxSampleFileBytes = std::size_t{256} << 20;
 // lines and lines starting with '#' are skipped.
 std::vector<float> parseCsvColumn(std::string_view text, int column);
 
-// Column `column` of an .npy file's bytes: little-endian float32/float64/int8..int64/uint8..
-// uint64 or bool, C order, one or two dimensions (a 1-D array is column 0).
+// Column `column` of an .npy file's bytes: float16/32/64, int8..int64, uint8..uint64 or bool,
+// either byte order, C or Fortran order, one or two dimensions (a 1-D array is column 0).
 std::vector<float> parseNpyColumn(std::string_view bytes, int column);
 
-// The column of a file, by its extension (.npy, else CSV).
+// Column `column` of .npy bytes or CSV text, told apart by their content; other binary data
+// (an .npz archive, an image) is refused saying what it is.
+std::vector<float> parseSampleBytes(std::string_view bytes, int column);
+
+// The column of a file, by its content (parseSampleBytes).
 std::vector<float> readSampleFile(const std::filesystem::path& path, int column);
 
 // Replays samples block by block, wrapping round when `loop`.

@@ -69,7 +69,8 @@ def test_version():
         (["render", "KORVEX.LedCtrl", "--bag", "missing.json", "-o", "x.png"], 1,
          "cannot read missing.json: No such file or directory"),
         (["render", GRAPH, "--data", "NoSuchMethod(1)", "-o", "x.png"], 1, "NoSuchMethod"),
-        (["render", GRAPH, "--plot", "0=missing.csv", "-o", "x.png"], 1, "cannot read missing.csv"),
+        (["render", GRAPH, "--plot", "0=missing.csv", "-o", "x.png"], 1,
+         'cannot read "missing.csv": No such file or directory'),
     ],
 )
 def test_exit_status_and_message(tmp_path, args, status, message):
@@ -212,3 +213,42 @@ def test_method_of_a_sub_object_and_an_array_property(tmp_path):
        "-o", tmp_path / "bar.png")
     ok("render", "KORVEX.BarMeterCtrl", "--set", "Value=5", "-o", tmp_path / "five.png")
     assert (tmp_path / "bar.png").read_bytes() == (tmp_path / "five.png").read_bytes()
+
+
+@pytest.mark.parametrize("layout", ["float16", "big-endian", "fortran"])
+def test_npy_files_in_every_layout_numpy_writes_draw_the_same_curve(tmp_path, layout):
+    xy = np.stack([np.arange(11.0), np.full(11, 5.0)], axis=1)
+    np.save(tmp_path / "plain.npy", xy.astype(np.float32))
+    stored = {"float16": xy.astype(np.float16), "big-endian": xy.astype(">f8"),
+              "fortran": np.asfortranarray(xy)}[layout]
+    np.save(tmp_path / "other.npy", stored)
+    ok("render", GRAPH, *X_TO_TEN, "--plot", f"0={tmp_path / 'plain.npy'}", "-o", tmp_path / "a.png")
+    ok("render", GRAPH, *X_TO_TEN, "--plot", f"0={tmp_path / 'other.npy'}", "-o", tmp_path / "b.png")
+    assert (tmp_path / "a.png").read_bytes() == (tmp_path / "b.png").read_bytes()
+
+
+def test_standard_input_feeds_a_plot_and_unreadable_files_say_what_they_are(tmp_path):
+    rows = "x,y\n" + "".join(f"{i},5\n" for i in range(11))
+    (tmp_path / "high.csv").write_text(rows)
+    ok("render", GRAPH, *X_TO_TEN, "--plot", f"0={tmp_path / 'high.csv'}", "-o", tmp_path / "a.png")
+    piped = subprocess.run([KORVEX, "render", GRAPH, *X_TO_TEN, "--plot", "0=-", "-o",
+                            str(tmp_path / "b.png")], input=rows, text=True, capture_output=True,
+                           timeout=120)
+    assert piped.returncode == 0, piped.stderr
+    assert (tmp_path / "a.png").read_bytes() == (tmp_path / "b.png").read_bytes()
+
+    np.savez(tmp_path / "two.npz", x=np.arange(3), y=np.arange(3))
+    result = korvex("render", GRAPH, "--plot", f"0={tmp_path / 'two.npz'}", "-o", tmp_path / "c.png")
+    assert result.returncode == 1
+    assert result.stderr.startswith("korvex render: ")
+    assert "zip archive" in result.stderr and "not numbers" not in result.stderr
+    assert result.stderr.count("two.npz") == 1, result.stderr
+
+
+@pytest.mark.skipif(not os.path.exists("/dev/full"), reason="no /dev/full")
+def test_a_failed_write_to_standard_output_fails_with_the_reason():
+    with open("/dev/full", "w") as full:
+        result = subprocess.run([KORVEX, "typelib"], stdout=full, stderr=subprocess.PIPE,
+                                text=True, timeout=120)
+    assert result.returncode == 1
+    assert result.stderr.startswith("korvex typelib: cannot write standard output: ")
