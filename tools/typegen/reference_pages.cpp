@@ -1,5 +1,7 @@
 #include "reference_pages.h"
 
+#include "member_descriptions.h"
+
 #include "write_file.h"
 
 #include "core/automation/safearray.h"
@@ -234,6 +236,11 @@ std::vector<Picture> renderPictures(const ClassModel& c, const std::string& dire
     return pictures;
 }
 
+// The type library's help string, else the description table's words.
+std::string helpOf(const ClassModel& c, std::string_view member, const std::string& help) {
+    return help.empty() ? std::string(memberDescription(c.name, member)) : help;
+}
+
 void writeMembers(std::ostringstream& out, const ClassModel& c) {
     out << "## Members\n\n| DISPID | Name | Kind | Type | Parameters | Help |\n"
            "|---:|---|---|---|---|---|\n";
@@ -241,7 +248,8 @@ void writeMembers(std::ostringstream& out, const ClassModel& c) {
         out << "| " << m.dispid << " | `" << m.typeLibraryName() << "`"
             << (m.hidden ? " (hidden)" : "") << " | " << kindText(m)
             << (m.bindable ? ", bindable" : "") << " | " << typeText(m.type, c, m.dispid) << " | "
-            << cell(paramList(m.params)) << " | " << cell(m.help) << " |\n";
+            << cell(paramList(m.params)) << " | " << cell(helpOf(c, m.typeLibraryName(), m.help))
+            << " |\n";
     out << "\n";
 }
 
@@ -252,7 +260,7 @@ void writeEvents(std::ostringstream& out, const ClassModel& c) {
            "|---:|---|---|---|\n";
     for (const EventInfo& e : c.events->events())
         out << "| " << e.dispid << " | `" << e.name << "` | " << cell(paramList(e.params)) << " | "
-            << cell(e.help) << " |\n";
+            << cell(helpOf(c, e.name, e.help)) << " |\n";
     out << "\n";
 }
 
