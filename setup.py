@@ -3,17 +3,20 @@ extension korvex._korvex only, for the interpreter running this script.
 
     python3 -m venv --system-site-packages venv && venv/bin/pip install --no-build-isolation .
 
-KORVEX_CMAKE_BUILD_DIR names an existing CMake build (configured for the same interpreter) to
-build in instead of a fresh one; KORVEX_BUILD_JOBS limits the parallel jobs; setuptools' own
-files go to KORVEX_SETUPTOOLS_DIR (default build-python/).
+The build happens in a temporary folder that is removed afterwards, so the source tree is left
+as it was. KORVEX_CMAKE_BUILD_DIR names an existing CMake build (configured for the same
+interpreter) to build in instead, and keeps it; KORVEX_BUILD_JOBS limits the parallel jobs;
+KORVEX_SETUPTOOLS_DIR keeps setuptools' own files in a folder of your choice. The package
+carries the `korvex` command line program, installed as the `korvex` command.
 """
 
+import atexit
 import os
 import re
 import shutil
-import subprocess
 import sys
 import sysconfig
+import tempfile
 from pathlib import Path
 
 from setuptools import Extension, setup
@@ -21,8 +24,21 @@ from setuptools.command.build_ext import build_ext
 
 ROOT = Path(__file__).resolve().parent
 GENERATED = ("__init__.pyi", "_interfaces.py", "py.typed")
-SETUPTOOLS_DIR = os.environ.get("KORVEX_SETUPTOOLS_DIR") or "build-python"
-os.makedirs(SETUPTOOLS_DIR, exist_ok=True)
+
+
+def setuptools_dir():
+    """Where setuptools works (and, without KORVEX_CMAKE_BUILD_DIR, CMake builds): the given
+    folder, or a temporary one removed when this run of setup.py ends."""
+    given = os.environ.get("KORVEX_SETUPTOOLS_DIR")
+    if given:
+        os.makedirs(given, exist_ok=True)
+        return given
+    scratch = tempfile.mkdtemp(prefix="korvex-build-")
+    atexit.register(shutil.rmtree, scratch, ignore_errors=True)
+    return scratch
+
+
+SETUPTOOLS_DIR = setuptools_dir()
 
 
 def project_version():
@@ -46,7 +62,7 @@ class CMakeBuild(build_ext):
                         "-DKORVEX_PYTHON=ON", "-DKORVEX_TESTS=OFF", "-DKORVEX_BENCH=OFF",
                         "-DKORVEX_QT=OFF", "-DKORVEX_EXAMPLES=OFF", "-DKORVEX_FUZZ=OFF"])
         self.spawn(["cmake", "--build", str(build_dir), "--target", "korvex_python",
-                    "korvex_python_package", "-j", jobs])
+                    "korvex_python_package", "korvex_cli", "-j", jobs])
 
         package = build_dir / "python" / "korvex"
         suffix = sysconfig.get_config_var("EXT_SUFFIX")
@@ -60,6 +76,10 @@ class CMakeBuild(build_ext):
         shutil.copyfile(built, target)
         for name in GENERATED:
             shutil.copyfile(package / name, target.parent / name)
+        # The command line program, which the `korvex` command (korvex._command) runs.
+        program = target.parent / "_bin" / "korvex"
+        program.parent.mkdir(exist_ok=True)
+        shutil.copy2(build_dir / "bin" / "korvex", program)
 
 
 setup(

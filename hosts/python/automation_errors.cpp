@@ -13,6 +13,8 @@ namespace {
 // The classes live as long as the interpreter; they are never released at exit.
 PyObject* automationErrorType = nullptr;
 PyObject* storedDataErrorType = nullptr;
+PyObject* threadErrorType = nullptr;
+PyObject* closedErrorType = nullptr;
 
 constexpr const char* kErrorClasses = R"(
 class AutomationError(Exception):
@@ -36,6 +38,15 @@ class AutomationError(Exception):
 
 class StoredDataError(AutomationError, ValueError):
     """Stored data (a stream or a bag) was refused: truncated, mangled or foreign."""
+
+
+class ThreadError(RuntimeError):
+    """A container or one of its controls was used from a thread other than the one that
+    made the container."""
+
+
+class ClosedError(RuntimeError):
+    """A control was used after its container was closed or after it left the container."""
 )";
 
 [[noreturn]] void raise(PyObject* type, automation::HRESULT scode, std::string description,
@@ -57,10 +68,13 @@ void bindErrors(py::module_& module) {
     py::exec(kErrorClasses, scope);
     automationErrorType = scope["AutomationError"].ptr();
     storedDataErrorType = scope["StoredDataError"].ptr();
-    Py_INCREF(automationErrorType);
-    Py_INCREF(storedDataErrorType);
-    module.attr("AutomationError") = scope["AutomationError"];
-    module.attr("StoredDataError") = scope["StoredDataError"];
+    threadErrorType = scope["ThreadError"].ptr();
+    closedErrorType = scope["ClosedError"].ptr();
+    for (PyObject* type :
+         {automationErrorType, storedDataErrorType, threadErrorType, closedErrorType})
+        Py_INCREF(type);
+    for (const char* name : {"AutomationError", "StoredDataError", "ThreadError", "ClosedError"})
+        module.attr(name) = scope[name];
 
     py::register_exception_translator([](std::exception_ptr p) {
         try {
@@ -77,6 +91,10 @@ void bindErrors(py::module_& module) {
             } catch (py::error_already_set& set) {
                 set.restore();
             }
+        } catch (const py::cast_error& e) {
+            // A value pybind11 could not convert is the caller's wrong type, not a failure of
+            // the library.
+            PyErr_SetString(PyExc_TypeError, e.what());
         }
     });
 }
@@ -92,6 +110,16 @@ void throwAutomationError(const automation::InvokeResult& result) {
 
 void throwStoredDataError(const std::string& message) {
     raise(storedDataErrorType, automation::E_INVALIDARG, "Refused stored data: " + message, 0);
+}
+
+void throwThreadError(const std::string& message) {
+    PyErr_SetString(threadErrorType, message.c_str());
+    throw py::error_already_set();
+}
+
+void throwClosedError(const std::string& message) {
+    PyErr_SetString(closedErrorType, message.c_str());
+    throw py::error_already_set();
 }
 
 const automation::Variant& valueOrRaise(const automation::InvokeResult& result) {

@@ -1,6 +1,7 @@
 #pragma once
 // The Python side of automation errors: korvex.AutomationError (with .scode, .description and
-// .help_context) and korvex.StoredDataError, raised for refused stored data (also a ValueError).
+// .help_context), korvex.StoredDataError, raised for refused stored data (also a ValueError),
+// and the two misuse errors korvex.ThreadError and korvex.ClosedError (both RuntimeErrors).
 
 #include "core/automation/dispatch.h"
 
@@ -22,6 +23,8 @@ void bindErrors(py::module_& module);
                                        std::uint32_t helpContext);
 [[noreturn]] void throwAutomationError(const automation::InvokeResult& result);
 [[noreturn]] void throwStoredDataError(const std::string& message);
+[[noreturn]] void throwThreadError(const std::string& message);
+[[noreturn]] void throwClosedError(const std::string& message);
 
 // The result's value, or the raised AutomationError.
 const automation::Variant& valueOrRaise(const automation::InvokeResult& result);

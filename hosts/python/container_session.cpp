@@ -18,8 +18,8 @@ constexpr int kSpacing = 8;
 constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154U);
 } // namespace
 
-ContainerSession::ContainerSession(bool userMode, gfx::Size desktopSize)
-    : desktop_(desktopSize), container_(&desktop_) {
+ContainerSession::ContainerSession(bool userMode, gfx::Size desktopSize, std::string ownerName)
+    : ownerName_(std::move(ownerName)), desktop_(desktopSize), container_(&desktop_) {
     container_.setUserMode(userMode);
 }
 
@@ -46,7 +46,8 @@ ContainerSession::Entry& ContainerSession::create(std::string_view progId, std::
     if (!control)
         throw AutomationError(REGDB_E_CLASSNOTREG,
                               "Class not registered: \"" + std::string(progId) + "\"");
-    if (displayName.empty()) displayName = control->controlClass().name + std::to_string(created_ + 1);
+    if (displayName.empty())
+        displayName = control->controlClass().name + std::to_string(created_ + 1);
     std::shared_ptr<host::Site> site = container_.createSite(displayName);
     control->setSite(site);
     try {

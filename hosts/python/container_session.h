@@ -1,6 +1,7 @@
 #pragma once
 // The headless container behind korvex.Container: a desktop, the container with its ambient
-// properties, and the controls it holds, each on its site with a window of its own.
+// properties, and the controls it holds, each on its site with a window of its own. A session
+// belongs to the thread that made it: its controls are used from that thread only.
 
 #include "core/automation/ref.h"
 #include "core/control/control_base.h"
@@ -13,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace korvex::python {
@@ -31,7 +33,8 @@ public:
         std::optional<std::string> bagJson;
     };
 
-    ContainerSession(bool userMode, gfx::Size desktopSize);
+    // `ownerName` names the calling thread, which the session belongs to, for messages.
+    ContainerSession(bool userMode, gfx::Size desktopSize, std::string ownerName);
     ~ContainerSession(); // close()
     ContainerSession(const ContainerSession&) = delete;
     ContainerSession& operator=(const ContainerSession&) = delete;
@@ -39,6 +42,8 @@ public:
     host::HeadlessContainer& container() { return container_; }
     window::Desktop& desktop() { return desktop_; }
     bool closed() const { return closed_; }
+    bool onOwnerThread() const { return std::this_thread::get_id() == owner_; }
+    const std::string& ownerName() const { return ownerName_; }
 
     // A new control of the class, loaded from `stored` when given, placed at `origin` (next to
     // the previous control when absent). Throws AutomationError for an unknown class and
@@ -62,6 +67,8 @@ private:
     void release(Entry& entry);
     gfx::Point nextOrigin(gfx::Size size);
 
+    std::thread::id owner_ = std::this_thread::get_id();
+    std::string ownerName_;
     window::Desktop desktop_;
     host::HeadlessContainer container_;
     std::vector<Entry> entries_;

@@ -23,13 +23,20 @@ struct ContainerObject {
 struct ControlObject : DispatchObject {
     ControlObject(std::shared_ptr<ContainerSession> s, automation::Ref<control::ControlBase> c,
                   std::string id)
-        : DispatchObject(c), session(std::move(s)), control(std::move(c)), progId(std::move(id)) {}
-    std::shared_ptr<ContainerSession> session;
+        : DispatchObject(c, std::move(s)), control(std::move(c)), progId(std::move(id)) {}
+    // The container's thread, an open container, and the control still in it.
+    void ensureUsable() const override;
     automation::Ref<control::ControlBase> control;
     std::string progId;
 };
 
+// korvex.Control and korvex.Container.
 void bindContainer(py::module_& module);
+void bindContainerObject(py::module_& module);
+
+// The Python object of a control in `session`.
+std::shared_ptr<ControlObject> wrapControl(const std::shared_ptr<ContainerSession>& session,
+                                           const ContainerSession::Entry& entry);
 
 // A picture as PNG bytes, and as a numpy array height x width x 3 (RGB, uint8).
 py::bytes pngBytes(const gfx::Bitmap& bitmap);

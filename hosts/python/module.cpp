@@ -13,12 +13,38 @@
 
 #include "core/automation/hresult.h"
 
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 namespace py = pybind11;
 using namespace korvex;
 
+namespace {
+
+// numpy is imported here, under this module's import lock, and never later from inside a
+// first-use guard: pybind11 keeps numpy's C API and its buffer-format parser in function-local
+// statics that import numpy when first used. A thread that got there first would hold the
+// guard while the import gives the interpreter lock away, and a second thread would wait for
+// the guard holding the interpreter lock: both would wait for ever.
+void loadNumpy() {
+    try {
+        py::module_::import("numpy");
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ImportError)) throw;
+        throw py::import_error("korvex needs numpy, which this interpreter (" +
+                               py::module_::import("sys").attr("executable").cast<std::string>() +
+                               ") cannot import: install it (Debian: apt install python3-numpy; "
+                               "else: python -m pip install numpy)");
+    }
+    py::detail::npy_api::get();
+    const std::uint8_t byte = 0;
+    py::dtype(py::buffer_info(const_cast<std::uint8_t*>(&byte), 1, "B", 1, {1}, {1}));
+}
+
+} // namespace
+
 PYBIND11_MODULE(_korvex, m) {
+    loadNumpy();
     m.doc() = "Korvex instrument controls, driven by name through their automation interfaces.";
     m.attr("__version__") = KORVEX_PACKAGE_VERSION;
     python::bindErrors(m);

@@ -125,12 +125,22 @@ void bindPanel(py::module_& m) {
         .def(
             "run",
             [](PanelObject& self, std::optional<int> iterations, bool stopOnError,
-               std::optional<std::function<bool(int)>> onIteration) {
+               std::optional<py::function> onIteration) {
                 panel::RunOptions options;
                 options.iterations = iterations.value_or(self.panel->runSettings().iterations);
                 options.stopOnError = stopOnError;
                 if (onIteration)
-                    options.onIteration = [f = *onIteration](int i) { return f(i); };
+                    options.onIteration = [f = *onIteration](int i) {
+                        py::object goOn = f(i);
+                        try {
+                            return goOn.cast<bool>();
+                        } catch (const py::cast_error&) {
+                            throw py::type_error(
+                                std::string("on_iteration must return True (go on) or False (end "
+                                            "the run), not ") +
+                                Py_TYPE(goOn.ptr())->tp_name);
+                        }
+                    };
                 return reportDict(self.panel->runner().run(options));
             },
             py::arg("iterations") = py::none(), py::arg("stop_on_error") = false,

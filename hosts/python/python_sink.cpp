@@ -1,6 +1,7 @@
 #include "python_sink.h"
 
 #include "dispatch_object.h"
+#include "event_nesting.h"
 #include "value_conversion.h"
 
 #include "core/automation/convert.h"
@@ -39,9 +40,14 @@ std::string PythonSink::eventName(DispId id) const {
 }
 
 InvokeResult PythonSink::invoke(DispId id, InvokeKind, std::span<Variant> args) noexcept {
+    if (only_ && *only_ != id) return {};
     const std::string name = eventName(id);
     try {
         py::gil_scoped_acquire gil;
+        const EventNestingLevel level;
+        if (!level.entered())
+            return InvokeResult::failure(
+                DISP_E_EXCEPTION, "event delivery nested too deep: " + name + " not delivered");
         py::list pyArgs;
         std::vector<std::pair<py::object, Variant*>> boxes;
         for (Variant& a : args) {
@@ -54,7 +60,9 @@ InvokeResult PythonSink::invoke(DispId id, InvokeKind, std::span<Variant> args) 
             }
         }
         try {
-            if (PyCallable_Check(target_.ptr())) {
+            if (only_) {
+                target_(*py::tuple(pyArgs));
+            } else if (PyCallable_Check(target_.ptr())) {
                 py::list all;
                 all.append(py::str(name));
                 for (py::handle h : pyArgs)
@@ -72,7 +80,9 @@ InvokeResult PythonSink::invoke(DispId id, InvokeKind, std::span<Variant> args) 
                 *target = std::move(converted);
             }
         } catch (py::error_already_set& e) {
-            reportOnStderr("exception in the handler of event " + name, e);
+            // The nesting error climbs to the call that started the chain; it is raised there.
+            if (!(eventNestingExceeded() && e.matches(PyExc_RecursionError)))
+                reportOnStderr("exception in the handler of event " + name, e);
             return InvokeResult::failure(DISP_E_EXCEPTION, "Python handler of " + name + " failed");
         } catch (const std::exception& e) {
             py::module_::import("sys").attr("stderr").attr("write")(

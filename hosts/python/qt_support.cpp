@@ -6,6 +6,7 @@
 #include "qt_support.h"
 
 #include "control_object.h"
+#include "event_nesting.h"
 
 #include "core/window/accelerator_routing.h"
 #include "core/window/cursor_pictures.h"
@@ -94,6 +95,7 @@ void bindQtSupport(py::module_& m) {
             else
                 throw py::value_error("kind must be move, down, up or double");
             self.session->pump();
+            raiseIfEventNestingExceeded();
         },
         py::arg("control"), py::arg("kind"), py::arg("x"), py::arg("y"), py::arg("button") = "left",
         "Mouse input at a point of the desktop (not of the client).");
@@ -102,6 +104,7 @@ void bindQtSupport(py::module_& m) {
         [](ControlObject& self, int x, int y, int delta) {
             const bool handled = self.session->desktop().mouseWheel({x, y}, delta);
             self.session->pump();
+            raiseIfEventNestingExceeded();
             return handled;
         },
         py::arg("control"), py::arg("x"), py::arg("y"), py::arg("delta"));
@@ -111,6 +114,7 @@ void bindQtSupport(py::module_& m) {
             Desktop& desktop = self.session->desktop();
             desktop.setFocus(focused ? windowOf(self).handle() : window::kNoWindow);
             self.session->pump();
+            raiseIfEventNestingExceeded();
         },
         py::arg("control"), py::arg("focused"));
     m.def(

@@ -44,18 +44,27 @@ bool isNumericElement(VarType t) {
 // The numpy type name of a numeric element type.
 const char* numpyName(VarType t) {
     switch (t) {
-    case VT_I1: return "int8";
-    case VT_UI1: return "uint8";
-    case VT_I2: return "int16";
-    case VT_UI2: return "uint16";
+    case VT_I1:
+        return "int8";
+    case VT_UI1:
+        return "uint8";
+    case VT_I2:
+        return "int16";
+    case VT_UI2:
+        return "uint16";
     case VT_I4:
     case VT_INT:
-    case VT_ERROR: return "int32";
+    case VT_ERROR:
+        return "int32";
     case VT_UI4:
-    case VT_UINT: return "uint32";
-    case VT_R4: return "float32";
-    case VT_R8: return "float64";
-    default: return "object";
+    case VT_UINT:
+        return "uint32";
+    case VT_R4:
+        return "float32";
+    case VT_R8:
+        return "float64";
+    default:
+        return "object";
     }
 }
 
@@ -65,7 +74,8 @@ VarType naturalElement(const py::dtype& dtype, bool& wide) {
     const char kind = dtype.kind();
     const auto size = dtype.itemsize();
     switch (kind) {
-    case 'b': return VT_BOOL;
+    case 'b':
+        return VT_BOOL;
     case 'i':
         if (size == 1) return VT_I1;
         if (size == 2) return VT_I2;
@@ -78,11 +88,15 @@ VarType naturalElement(const py::dtype& dtype, bool& wide) {
         if (size == 4) return VT_UI4;
         wide = true;
         return VT_UI4;
-    case 'f': return size == 8 ? VT_R8 : (size <= 4 ? VT_R4 : VT_EMPTY);
+    case 'f':
+        return size == 8 ? VT_R8 : (size <= 4 ? VT_R4 : VT_EMPTY);
     case 'U':
-    case 'S': return VT_BSTR;
-    case 'O': return VT_VARIANT;
-    default: return VT_EMPTY;
+    case 'S':
+        return VT_BSTR;
+    case 'O':
+        return VT_VARIANT;
+    default:
+        return VT_EMPTY;
     }
 }
 
@@ -95,17 +109,26 @@ template <class T> void copyInto(SafeArray& target, const py::array& source, con
 void copyNumeric(SafeArray& target, const py::array& source) {
     const char* name = numpyName(target.elementType());
     switch (target.elementType()) {
-    case VT_I1: return copyInto<std::int8_t>(target, source, name);
-    case VT_UI1: return copyInto<std::uint8_t>(target, source, name);
-    case VT_I2: return copyInto<std::int16_t>(target, source, name);
-    case VT_UI2: return copyInto<std::uint16_t>(target, source, name);
+    case VT_I1:
+        return copyInto<std::int8_t>(target, source, name);
+    case VT_UI1:
+        return copyInto<std::uint8_t>(target, source, name);
+    case VT_I2:
+        return copyInto<std::int16_t>(target, source, name);
+    case VT_UI2:
+        return copyInto<std::uint16_t>(target, source, name);
     case VT_I4:
-    case VT_INT: return copyInto<std::int32_t>(target, source, name);
+    case VT_INT:
+        return copyInto<std::int32_t>(target, source, name);
     case VT_UI4:
-    case VT_UINT: return copyInto<std::uint32_t>(target, source, name);
-    case VT_R4: return copyInto<float>(target, source, name);
-    case VT_R8: return copyInto<double>(target, source, name);
-    default: throw py::type_error("not a numeric element type");
+    case VT_UINT:
+        return copyInto<std::uint32_t>(target, source, name);
+    case VT_R4:
+        return copyInto<float>(target, source, name);
+    case VT_R8:
+        return copyInto<double>(target, source, name);
+    default:
+        throw py::type_error("not a numeric element type");
     }
 }
 
@@ -122,8 +145,12 @@ VarType narrowWideIntegers(const py::array& a) {
     throw py::value_error("integer array values do not fit 32 bits");
 }
 
-Variant arrayToVariant(const py::array& a, const TypeDesc* declared) {
-    if (a.ndim() == 0) return toVariant(a.attr("item")(), declared);
+// Python bools keep the automation boolean; numpy's are numbers.
+enum class Booleans { Automation, Numbers };
+
+Variant arrayToVariant(const py::array& a, const TypeDesc* declared,
+                       Booleans booleans = Booleans::Numbers) {
+    if (a.ndim() == 0) return toVariant(a[py::tuple()], declared);
     if (static_cast<std::size_t>(a.ndim()) > SafeArray::kMaxDims)
         throwAutomationError(E_INVALIDARG, "too many array dimensions", 0);
     bool wide = false;
@@ -132,12 +159,15 @@ Variant arrayToVariant(const py::array& a, const TypeDesc* declared) {
         throw py::type_error("numpy arrays of dtype " + py::str(a.dtype()).cast<std::string>() +
                              " have no automation form");
     if (wide) element = narrowWideIntegers(a);
+    const bool declaredBooleans =
+        declared && declared->base == BaseType::SafeArray && declared->element == VT_BOOL;
+    if (element == VT_BOOL && booleans == Booleans::Numbers && !declaredBooleans) element = VT_UI1;
     if (declared && declared->base == BaseType::SafeArray && isNumericElement(declared->element) &&
         (isNumericElement(element) || element == VT_BOOL)) {
-        const bool castable = numpy()
-                                  .attr("can_cast")(a.dtype(), numpyName(declared->element),
-                                                    "same_kind")
-                                  .cast<bool>();
+        const bool castable =
+            numpy()
+                .attr("can_cast")(a.dtype(), numpyName(declared->element), "same_kind")
+                .cast<bool>();
         if (castable || wide) element = declared->element;
     }
 
@@ -180,13 +210,22 @@ bool isSequence(py::handle v) {
     return PyList_Check(v.ptr()) || PyTuple_Check(v.ptr());
 }
 
+// A numpy integer or floating-point scalar (np.uint8(1), np.float32(2.5)); not a numpy bool.
+bool isNumpyNumber(py::handle v) {
+    if (PyLong_Check(v.ptr()) || PyFloat_Check(v.ptr()) || PyBool_Check(v.ptr())) return false;
+    const char* module = Py_TYPE(v.ptr())->tp_name;
+    if (std::strncmp(module, "numpy.", 6) != 0 || std::strcmp(module, "numpy.bool_") == 0)
+        return false;
+    return PyIndex_Check(v.ptr()) || PyNumber_Check(v.ptr());
+}
+
 Variant sequenceToVariant(py::handle v, const TypeDesc* declared) {
     py::sequence items = py::reinterpret_borrow<py::sequence>(v);
     bool allBool = true, allInt = true, allReal = true, allText = true, nested = false;
     for (py::handle item : items) {
         const bool isBool = PyBool_Check(item.ptr());
         const bool isInt = !isBool && PyLong_Check(item.ptr());
-        const bool isReal = isInt || PyFloat_Check(item.ptr());
+        const bool isReal = isInt || PyFloat_Check(item.ptr()) || isNumpyNumber(item);
         allBool = allBool && isBool;
         allInt = allInt && isInt;
         allReal = allReal && isReal;
@@ -195,10 +234,10 @@ Variant sequenceToVariant(py::handle v, const TypeDesc* declared) {
     }
     const std::size_t count = py::len(items);
     if (count == 0) {
-        const VarType element = declared && declared->base == BaseType::SafeArray &&
-                                        declared->element != VT_EMPTY
-                                    ? declared->element
-                                    : VT_VARIANT;
+        const VarType element =
+            declared && declared->base == BaseType::SafeArray && declared->element != VT_EMPTY
+                ? declared->element
+                : VT_VARIANT;
         return Variant(SafeArray::vector(element, 0));
     }
     if (count > std::numeric_limits<std::uint32_t>::max())
@@ -207,9 +246,8 @@ Variant sequenceToVariant(py::handle v, const TypeDesc* declared) {
         try {
             py::array a = numpy().attr("asarray")(v);
             const char kind = a.dtype().kind();
-            if (kind == 'b' || kind == 'i' || kind == 'u' || kind == 'f' ||
-                (nested && kind == 'U'))
-                return arrayToVariant(a, declared);
+            if (kind == 'b' || kind == 'i' || kind == 'u' || kind == 'f' || (nested && kind == 'U'))
+                return arrayToVariant(a, declared, Booleans::Automation);
         } catch (py::error_already_set& e) {
             // A ragged nesting or mixed items: an array of variants below.
             if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
@@ -250,41 +288,60 @@ Variant numpyScalarToVariant(py::handle v, const TypeDesc* declared) {
     if (wide || element == VT_EMPTY || element == VT_BSTR || element == VT_VARIANT)
         return toVariant(item, declared);
     switch (element) {
-    case VT_BOOL: return Variant(item.cast<bool>());
-    case VT_I1: return Variant(item.cast<std::int8_t>());
-    case VT_UI1: return Variant(item.cast<std::uint8_t>());
-    case VT_I2: return Variant(item.cast<std::int16_t>());
-    case VT_UI2: return Variant(item.cast<std::uint16_t>());
-    case VT_I4: return Variant(item.cast<std::int32_t>());
-    case VT_UI4: return Variant(item.cast<std::uint32_t>());
-    case VT_R4: return Variant(item.cast<float>());
-    default: return Variant(item.cast<double>());
+    case VT_BOOL:
+        if (declared && declared->base == BaseType::Bool) return Variant(item.cast<bool>());
+        return Variant(static_cast<std::uint8_t>(item.cast<bool>() ? 1 : 0));
+    case VT_I1:
+        return Variant(item.cast<std::int8_t>());
+    case VT_UI1:
+        return Variant(item.cast<std::uint8_t>());
+    case VT_I2:
+        return Variant(item.cast<std::int16_t>());
+    case VT_UI2:
+        return Variant(item.cast<std::uint16_t>());
+    case VT_I4:
+        return Variant(item.cast<std::int32_t>());
+    case VT_UI4:
+        return Variant(item.cast<std::uint32_t>());
+    case VT_R4:
+        return Variant(item.cast<float>());
+    default:
+        return Variant(item.cast<double>());
     }
 }
 
-template <class T> py::object numericArray(const SafeArray& sa, const std::vector<py::ssize_t>& shape) {
+template <class T>
+py::object numericArray(const SafeArray& sa, const std::vector<py::ssize_t>& shape) {
     py::array_t<T> out(shape);
     std::span<const T> in = sa.data<T>();
     if (!in.empty()) std::memcpy(out.mutable_data(), in.data(), in.size() * sizeof(T));
     return out;
 }
 
-py::object arrayToPython(const SafeArray& sa) {
+py::object arrayToPython(const SafeArray& sa, const std::shared_ptr<ContainerSession>& session) {
     std::vector<py::ssize_t> shape;
     for (std::size_t d = 0; d < sa.dims(); ++d)
         shape.push_back(static_cast<py::ssize_t>(sa.declaredBound(d).count));
     switch (sa.elementType()) {
-    case VT_I1: return numericArray<std::int8_t>(sa, shape);
-    case VT_UI1: return numericArray<std::uint8_t>(sa, shape);
-    case VT_I2: return numericArray<std::int16_t>(sa, shape);
-    case VT_UI2: return numericArray<std::uint16_t>(sa, shape);
+    case VT_I1:
+        return numericArray<std::int8_t>(sa, shape);
+    case VT_UI1:
+        return numericArray<std::uint8_t>(sa, shape);
+    case VT_I2:
+        return numericArray<std::int16_t>(sa, shape);
+    case VT_UI2:
+        return numericArray<std::uint16_t>(sa, shape);
     case VT_I4:
     case VT_INT:
-    case VT_ERROR: return numericArray<std::int32_t>(sa, shape);
+    case VT_ERROR:
+        return numericArray<std::int32_t>(sa, shape);
     case VT_UI4:
-    case VT_UINT: return numericArray<std::uint32_t>(sa, shape);
-    case VT_R4: return numericArray<float>(sa, shape);
-    case VT_R8: return numericArray<double>(sa, shape);
+    case VT_UINT:
+        return numericArray<std::uint32_t>(sa, shape);
+    case VT_R4:
+        return numericArray<float>(sa, shape);
+    case VT_R8:
+        return numericArray<double>(sa, shape);
     case VT_BOOL: {
         py::array_t<bool> out(shape);
         std::span<const std::int16_t> in = sa.data<std::int16_t>();
@@ -296,7 +353,7 @@ py::object arrayToPython(const SafeArray& sa) {
     default: {
         py::object flat = numpy().attr("empty")(sa.elementCount(), "object");
         for (std::size_t i = 0; i < sa.elementCount(); ++i)
-            flat.attr("__setitem__")(i, fromVariant(sa.elementAt(i)));
+            flat.attr("__setitem__")(i, fromVariant(sa.elementAt(i), session));
         return flat.attr("reshape")(py::tuple(py::cast(shape)));
     }
     }
@@ -306,9 +363,12 @@ py::object arrayToPython(const SafeArray& sa) {
 // as usual (an integer is the stored form).
 std::optional<Variant> colorToVariant(py::handle v) {
     auto channel = [](py::handle c) {
-        if (!PyLong_Check(c.ptr()) || PyBool_Check(c.ptr()))
+        // Python and numpy integers alike (np.uint8(1)); not bools, not floats.
+        if (!PyIndex_Check(c.ptr()) || PyBool_Check(c.ptr()) ||
+            py::isinstance(c, numpy().attr("bool_")))
             throw py::value_error("a colour (r, g, b) needs three integers 0 .. 255");
-        const long value = PyLong_AsLong(c.ptr());
+        const long value =
+            PyLong_AsLong(py::reinterpret_steal<py::object>(PyNumber_Index(c.ptr())).ptr());
         if (value < 0 || value > 255 || PyErr_Occurred()) {
             PyErr_Clear();
             throw py::value_error("a colour (r, g, b) needs three integers 0 .. 255");
@@ -318,15 +378,21 @@ std::optional<Variant> colorToVariant(py::handle v) {
     if (PyUnicode_Check(v.ptr())) {
         const std::string text = v.cast<std::string>();
         if (text.empty() || text[0] != '#') return std::nullopt;
-        if (text.size() != 7 || text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        if (text.size() != 7 ||
+            text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
             throw py::value_error("a colour text is \"#rrggbb\" (six hexadecimal digits), not \"" +
                                   text + "\"");
-        const std::uint32_t rgb = static_cast<std::uint32_t>(std::stoul(text.substr(1), nullptr, 16));
+        const std::uint32_t rgb =
+            static_cast<std::uint32_t>(std::stoul(text.substr(1), nullptr, 16));
         return Variant(((rgb >> 16) & 0xff) | (rgb & 0xff00) | ((rgb & 0xff) << 16));
     }
-    if (PyTuple_Check(v.ptr()) || PyList_Check(v.ptr())) {
-        py::sequence rgb = py::reinterpret_borrow<py::sequence>(v);
-        if (rgb.size() != 3) throw py::value_error("a colour (r, g, b) needs three integers 0 .. 255");
+    const bool rgbArray = py::isinstance(v, numpy().attr("ndarray")) &&
+                          py::reinterpret_borrow<py::array>(v).ndim() == 1;
+    if (PyTuple_Check(v.ptr()) || PyList_Check(v.ptr()) || rgbArray) {
+        py::sequence rgb =
+            rgbArray ? py::sequence(v.attr("tolist")()) : py::reinterpret_borrow<py::sequence>(v);
+        if (rgb.size() != 3)
+            throw py::value_error("a colour (r, g, b) needs three integers 0 .. 255");
         return Variant(channel(rgb[0]) | (channel(rgb[1]) << 8) | (channel(rgb[2]) << 16));
     }
     return std::nullopt;
@@ -345,7 +411,8 @@ Variant toVariant(py::handle v, const TypeDesc* declared) {
     if (PyFloat_Check(v.ptr())) return Variant(PyFloat_AsDouble(v.ptr()));
     if (PyUnicode_Check(v.ptr())) return Variant(v.cast<std::string>());
     if (PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr())) {
-        const std::string bytes = py::bytes(py::reinterpret_borrow<py::object>(v)).cast<std::string>();
+        const std::string bytes =
+            py::bytes(py::reinterpret_borrow<py::object>(v)).cast<std::string>();
         return Variant(SafeArray::ofBytes(
             {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
     }
@@ -358,33 +425,47 @@ Variant toVariant(py::handle v, const TypeDesc* declared) {
                          " cannot be passed to an automation object");
 }
 
-py::object fromVariant(const Variant& value) {
+py::object fromVariant(const Variant& value, const std::shared_ptr<ContainerSession>& session) {
     const Variant& v = value.deref();
-    if (v.isArray()) return arrayToPython(v.array());
+    if (v.isArray()) return arrayToPython(v.array(), session);
     switch (baseType(v.vt())) {
     case VT_EMPTY:
-    case VT_NULL: return py::none();
-    case VT_BOOL: return py::bool_(v.boolean());
-    case VT_I1: return py::int_(v.i1());
-    case VT_UI1: return py::int_(v.ui1());
-    case VT_I2: return py::int_(v.i2());
-    case VT_UI2: return py::int_(v.ui2());
-    case VT_I4: return py::int_(v.i4());
-    case VT_UI4: return py::int_(v.ui4());
-    case VT_INT: return py::int_(v.intValue());
-    case VT_UINT: return py::int_(v.uintValue());
-    case VT_R4: return py::float_(v.r4());
-    case VT_R8: return py::float_(v.r8());
-    case VT_ERROR: return py::int_(static_cast<std::uint32_t>(v.scode()));
+    case VT_NULL:
+        return py::none();
+    case VT_BOOL:
+        return py::bool_(v.boolean());
+    case VT_I1:
+        return py::int_(v.i1());
+    case VT_UI1:
+        return py::int_(v.ui1());
+    case VT_I2:
+        return py::int_(v.i2());
+    case VT_UI2:
+        return py::int_(v.ui2());
+    case VT_I4:
+        return py::int_(v.i4());
+    case VT_UI4:
+        return py::int_(v.ui4());
+    case VT_INT:
+        return py::int_(v.intValue());
+    case VT_UINT:
+        return py::int_(v.uintValue());
+    case VT_R4:
+        return py::float_(v.r4());
+    case VT_R8:
+        return py::float_(v.r8());
+    case VT_ERROR:
+        return py::int_(static_cast<std::uint32_t>(v.scode()));
     case VT_BSTR: {
         const std::string& s = v.bstr();
-        PyObject* text = PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "replace");
+        PyObject* text =
+            PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "replace");
         if (!text) throw py::error_already_set();
         return py::reinterpret_steal<py::object>(text);
     }
     case VT_DISPATCH:
         if (!v.dispatch()) return py::none();
-        return py::cast(std::make_shared<DispatchObject>(v.dispatch()));
+        return py::cast(std::make_shared<DispatchObject>(v.dispatch(), session));
     default:
         throw py::type_error("variant of type " + varTypeName(v.vt()) + " has no Python form");
     }

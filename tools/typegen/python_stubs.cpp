@@ -100,7 +100,35 @@ std::string params(const std::vector<ParamInfo>& list) {
     return s;
 }
 
+// The parameters as the signature of __getitem__ sees them: one index, or a tuple of them.
+std::string indexType(const std::vector<ParamInfo>& list) {
+    if (list.size() == 1) return pyType(list[0].type, nullptr, 0, true);
+    std::string s = "tuple[";
+    for (std::size_t i = 0; i < list.size(); ++i)
+        s += (i ? ", " : "") + pyType(list[i].type, nullptr, 0, true);
+    return s + "]";
+}
+
+// A parameterised property reads as an object that is called or indexed (Graph.Plot(0),
+// Graph.Plot[0]); its class is named after owner and member.
+void writeIndexedProperty(std::ostringstream& out, const ClassModel& c, const MemberInfo& m,
+                          const std::string& className) {
+    const std::string result = pyType(m.type, &c, m.dispid, false);
+    out << "class " << className << ":\n"
+        << docstring(m.help.empty() ? c.name + "." + m.name : m.help, "    ")
+        << "    name: str\n    dispid: int\n";
+    if (m.readable())
+        out << "    def __call__(" << params(m.params) << ") -> " << result << ": ...\n"
+            << "    def __getitem__(self, index: " << indexType(m.params) << ") -> " << result
+            << ": ...\n";
+    if (m.writable())
+        out << "    def __setitem__(self, index: " << indexType(m.params)
+            << ", value: " << pyType(m.type, &c, m.dispid, true) << ") -> None: ...\n";
+    out << "\n";
+}
+
 void writeClass(std::ostringstream& out, const ClassModel& c) {
+    std::ostringstream indexed;
     out << "class " << c.name << "(" << (c.control ? "Control" : "Dispatch") << "):\n";
     std::string help = c.help;
     if (c.control) help += (help.empty() ? "" : "\n\n") + ("ProgID \"" + c.progId + "\".");
@@ -109,10 +137,22 @@ void writeClass(std::ostringstream& out, const ClassModel& c) {
     for (const MemberInfo& m : c.dispatch->members()) {
         const std::string name = pyName(m.typeLibraryName(), 0);
         const std::string result = pyType(m.type, &c, m.dispid, false);
-        if (m.isMethod() || !m.params.empty()) {
-            out << "    def " << name << "(" << params(m.params) << ") -> "
-                << (m.isMethod() ? result : (m.readable() ? result : "None")) << ":\n"
+        if (m.isMethod()) {
+            out << "    def " << name << "(" << params(m.params) << ") -> " << result << ":\n"
                 << docstring(m.help, "        ");
+            continue;
+        }
+        if (!m.params.empty()) {
+            const std::string indexClass = "_" + c.name + "_" + name;
+            writeIndexedProperty(indexed, c, m, indexClass);
+            out << "    @property\n    def " << name << "(self) -> " << indexClass << ":\n"
+                << docstring(m.help, "        ");
+            continue;
+        }
+        // A colour reads as its stored integer and is written from more forms: a descriptor
+        // says both, where a property setter of another type would not be understood.
+        if (m.type.base == BaseType::OleColor && m.writable() && m.readable()) {
+            out << "    " << name << ": _ColorProperty\n" << docstring(m.help, "    ");
             continue;
         }
         out << "    @property\n    def " << name << "(self) -> " << result << ":\n"
@@ -121,7 +161,7 @@ void writeClass(std::ostringstream& out, const ClassModel& c) {
             out << "    @" << name << ".setter\n    def " << name
                 << "(self, value: " << pyType(m.type, &c, m.dispid, true) << ") -> None: ...\n";
     }
-    out << "\n";
+    out << "\n" << indexed.str();
     if (c.events) {
         out << "class " << c.name << "Events(Protocol):\n"
             << docstring("The events of " + c.name +

@@ -4,6 +4,7 @@ The compiled part is ``korvex._korvex``; everything public in it is re-exported 
 """
 
 import importlib as _importlib
+import inspect as _inspect
 
 from . import _korvex
 from ._korvex import *  # noqa: F401,F403
@@ -27,18 +28,88 @@ class _ByInterface(type):
                         % (cls.__name__, cls.PROG_ID or "a control's ProgID"))
 
 
-def _interface_class(name, interface, prog_id):
+def _python_name(name, taken):
+    """A parameter's name as keyword arguments and the stubs spell it."""
+    text = "".join(ch for ch in name if ch.isalnum() or ch == "_")
+    if not text or text[0].isdigit():
+        text = "arg%d" % len(taken)
+    if text in _RESERVED:
+        text += "_"
+    while text in taken:
+        text += "_"
+    taken.add(text)
+    return text
+
+
+_RESERVED = frozenset("False None True and as assert async await break class continue def del "
+                      "elif else except finally for from global if import in is lambda nonlocal "
+                      "not or pass raise return try while with yield self".split())
+
+
+def _signature(params, with_self=True):
+    taken = set()
+    kind = _inspect.Parameter.POSITIONAL_OR_KEYWORD
+    out = [_inspect.Parameter("self", kind)] if with_self else []
+    for p in params:
+        default = None if p["optional"] else _inspect.Parameter.empty
+        out.append(_inspect.Parameter(_python_name(p["name"], taken), kind, default=default,
+                                      annotation=p["type"]))
+    return _inspect.Signature(out)
+
+
+def _member_entry(member):
+    """What the class shows for a member in help() and pydoc: a property, or a function with
+    the member's signature. Neither is called: the objects are korvex.Dispatch objects."""
+    help_text = member["help"] or ""
+    if member["kind"] == "method" or member["params"]:
+        def entry(*args, **kwargs):
+            raise TypeError("call %s on a control or sub-object, not on its class" % member["name"])
+        entry.__name__ = entry.__qualname__ = member["name"]
+        entry.__doc__ = help_text + (" [property]" if member["kind"] != "method" else "")
+        entry.__signature__ = _signature(member["params"])
+        return entry
+    access = {"propget": " (read-only)", "propput": " (write-only)"}.get(member["kind"], "")
+    return property(doc="%s%s: %s" % (member["type"], access, help_text) if help_text
+                    else member["type"] + access)
+
+
+def _events_text(events):
+    lines = ["", "Events (control.on(name, callback) or control.connect(handler)):"]
+    for e in events:
+        lines.append("    %s%s" % (e["name"], _signature(e["params"], with_self=False)))
+        if e["help"]:
+            lines.append("        " + e["help"])
+    return "\n".join(lines)
+
+
+def _interface_class(name, interface, prog_id, library):
     doc = "Objects with the interface %s" % interface
     if prog_id:
         doc += ": controls made by Container.create(%r)" % prog_id
-    attributes = {"interface_name": interface, "PROG_ID": prog_id, "__module__": __name__,
-                  "__doc__": doc + "."}
+    doc += "."
+    attributes = {"interface_name": interface, "PROG_ID": prog_id, "__module__": __name__}
+    described = library["interfaces"].get(interface)
+    if described:
+        if described["help"]:
+            doc += "\n\n" + described["help"]
+        for member in described["members"]:
+            if not member["hidden"] and member["name"].isidentifier():
+                attributes.setdefault(member["name"], _member_entry(member))
+    for coclass in library["classes"].values():
+        if coclass["dispatch_interface"] == interface and coclass["source_interface"]:
+            events = library["events"].get(coclass["source_interface"])
+            if events:
+                doc += "\n" + _events_text(events["events"])
+            break
+    attributes["__doc__"] = doc
     return _ByInterface(name, (), attributes)
 
 
+_LIBRARY = _korvex.typelib()
 for _name, (_interface, _prog_id) in _INTERFACES.items():
     if _name not in globals():
-        globals()[_name] = _interface_class(_name, _interface, _prog_id)
+        globals()[_name] = _interface_class(_name, _interface, _prog_id, _LIBRARY)
+del _LIBRARY
 
 __all__ = sorted({name for name in dir(_korvex) if not name.startswith("_")}
                  | {"analysis"} | set(_INTERFACES))

@@ -34,8 +34,11 @@ def test_stubs_describe_every_class_with_typed_object_members():
         assert 'prog_id: Literal["%s"]' % c["prog_id"] in stub
     assert "class Knob(Control):" in stub and "class Label(Dispatch):" in stub
     assert "def CircularScale(self) -> _CircularScale:" in stub
-    assert "def Plot(self, sPlotIndex: int) -> _Plot:" in stub
-    assert "def Color(self, value: _Color) -> None:" in stub
+    # A parameterised property is an object called or indexed: Graph.Plot(0), Graph.Plot[0].
+    assert "def Plot(self) -> _Graph_Plot:" in stub
+    assert "    def __getitem__(self, index: int) -> _Plot: ..." in stub
+    # A colour reads as an int and is written from any colour form.
+    assert "    Color: _ColorProperty\n" in stub
     assert '"""Copies a set of x-y values into a specified CPlot object.' in stub
     compile(stub, "__init__.pyi", "exec")  # valid Python syntax
 
