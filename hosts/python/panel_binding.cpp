@@ -63,6 +63,12 @@ void bindPanel(py::module_& m) {
     py::register_exception_translator([](std::exception_ptr p) {
         try {
             if (p) std::rethrow_exception(p);
+        } catch (const panel::PanelSaveError& e) {
+            // OSError(errno, text, filename): Python picks the subclass (PermissionError for a
+            // read-only file) and the text names the system's reason.
+            py::object error = py::reinterpret_borrow<py::object>(PyExc_OSError)(
+                e.code().value(), e.what(), e.path().string());
+            PyErr_SetObject(PyExc_OSError, error.ptr());
         } catch (const panel::PanelError& e) {
             py::list problems;
             for (const panel::Problem& problem : e.problems())
@@ -125,10 +131,15 @@ void bindPanel(py::module_& m) {
         .def(
             "run",
             [](PanelObject& self, std::optional<int> iterations, bool stopOnError,
-               std::optional<py::function> onIteration) {
+               std::optional<py::function> onIteration, std::optional<double> rate) {
                 panel::RunOptions options;
                 options.iterations = iterations.value_or(self.panel->runSettings().iterations);
                 options.stopOnError = stopOnError;
+                options.rate = rate.value_or(self.panel->runSettings().rate);
+                if (!(options.rate == 0.0 || (options.rate >= panel::DocumentLimits::kMinRate &&
+                                              options.rate <= panel::DocumentLimits::kMaxRate)))
+                    throw py::value_error("rate must be 0 (as fast as possible) or from 0.001 to "
+                                          "1000000 iterations per second");
                 if (onIteration)
                     options.onIteration = [f = *onIteration](int i) {
                         py::object goOn = f(i);
@@ -144,8 +155,9 @@ void bindPanel(py::module_& m) {
                 return reportDict(self.panel->runner().run(options));
             },
             py::arg("iterations") = py::none(), py::arg("stop_on_error") = false,
-            py::arg("on_iteration") = py::none(),
-            "Runs the panel: `iterations` (default: the document's) iterations; "
+            py::arg("on_iteration") = py::none(), py::arg("rate") = py::none(),
+            "Runs the panel: `iterations` (default: the document's) iterations at `rate` "
+            "iterations per second (default: the document's run.rate; 0 as fast as possible); "
             "on_iteration(n) returning False ends the run. Returns the run report as a dict.")
         .def(
             "stop", [](PanelObject& self) { self.panel->runner().stop(); },
@@ -154,7 +166,8 @@ void bindPanel(py::module_& m) {
             "add_source",
             [](PanelObject& self, py::function produce, const std::string& to) {
                 self.panel->runner().addSource(
-                    "python", [produce]() -> std::optional<automation::Variant> {
+                    "python",
+                    [produce]() -> std::optional<automation::Variant> {
                         py::object value = produce();
                         if (value.is_none()) return std::nullopt;
                         return toVariant(value);
@@ -179,7 +192,10 @@ void bindPanel(py::module_& m) {
         .def("to_json", [](PanelObject& self) { return self.panel->toJson(); })
         .def(
             "save", [](PanelObject& self, const std::string& path) { self.panel->save(path); },
-            py::arg("path"), "Writes the document (a temporary file, then a rename).")
+            py::arg("path"),
+            "Writes the document (a temporary file, then a rename; through a symbolic link to "
+            "its target). A failed save raises OSError with the system's errno and reason; a "
+            "device, FIFO or read-only file is refused and left as it is.")
         .def(
             "render_png",
             [](PanelObject& self) {

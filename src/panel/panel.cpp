@@ -7,11 +7,15 @@
 #include "core/control/system_messages.h"
 #include "core/gfx/system_colors.h"
 #include "core/host/headless_container.h"
+#include "core/persist/json_reader.h"
 #include "core/persist/persist_error.h"
+#include "core/persist/stored_value.h"
 #include "core/registry/class_table.h"
 #include "core/window/desktop.h"
 #include "core/window/window.h"
+#include "panel/reset_properties.h"
 #include "panel/sample_file.h"
+#include "panel/wire_graph.h"
 
 #include <cstdio>
 #include <fstream>
@@ -36,7 +40,8 @@ std::string failureText(const InvokeResult& result) {
     std::string text = result.description.empty()
                            ? std::string(control::systemMessageTextOrUnknown(result.hr))
                            : result.description;
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
     for (char& c : text)
         if (c == '\n') c = ' ';
     return "refused (" + std::string(code) + "): " + text;
@@ -55,63 +60,6 @@ std::string readWholeFile(const std::filesystem::path& path) {
     return text;
 }
 
-// Cycles of the wire graph that no trigger wire breaks; each cycle reported once, as names.
-std::vector<std::vector<std::size_t>> dataCycles(std::size_t count,
-                                                 const std::vector<ResolvedWire>& wires) {
-    std::vector<std::vector<std::size_t>> next(count);
-    for (const ResolvedWire& w : wires)
-        if (!w.trigger) next[w.from].push_back(w.to);
-    std::vector<int> state(count, 0); // 0 new, 1 on the path, 2 done
-    std::vector<std::size_t> path;
-    std::vector<std::vector<std::size_t>> cycles;
-    // Iterative depth-first search: a hostile document can chain thousands of blocks.
-    for (std::size_t root = 0; root < count; ++root) {
-        if (state[root] != 0) continue;
-        std::vector<std::pair<std::size_t, std::size_t>> stack{{root, 0}};
-        state[root] = 1;
-        path.push_back(root);
-        while (!stack.empty()) {
-            auto& [node, edge] = stack.back();
-            if (edge < next[node].size()) {
-                const std::size_t to = next[node][edge++];
-                if (state[to] == 1) {
-                    const auto at = std::find(path.begin(), path.end(), to);
-                    std::vector<std::size_t> cycle(at, path.end());
-                    cycle.push_back(to);
-                    cycles.push_back(std::move(cycle));
-                } else if (state[to] == 0) {
-                    state[to] = 1;
-                    path.push_back(to);
-                    stack.push_back({to, 0});
-                }
-            } else {
-                state[node] = 2;
-                path.pop_back();
-                stack.pop_back();
-            }
-        }
-    }
-    return cycles;
-}
-
-// Whether `to` reaches `from` along the wires (so a wire from -> to closes a loop).
-bool reaches(std::size_t count, const std::vector<ResolvedWire>& wires, std::size_t start,
-             std::size_t goal) {
-    std::vector<std::vector<std::size_t>> next(count);
-    for (const ResolvedWire& w : wires) next[w.from].push_back(w.to);
-    std::vector<bool> seen(count, false);
-    std::vector<std::size_t> todo{start};
-    while (!todo.empty()) {
-        const std::size_t n = todo.back();
-        todo.pop_back();
-        if (n == goal) return true;
-        if (seen[n]) continue;
-        seen[n] = true;
-        for (std::size_t m : next[n]) todo.push_back(m);
-    }
-    return false;
-}
-
 } // namespace
 
 struct Panel::Builder {
@@ -125,6 +73,9 @@ struct Panel::Builder {
 
     void createControls(const SiteFactory& sites) {
         const registry::ClassTable& table = registry::ClassTable::instance();
+        ResetProperties reset;
+        long long drawnPixels = 0;
+        bool overBudget = false;
         for (std::size_t i = 0; i < panel.document_.controls.size(); ++i) {
             const ControlEntry& e = panel.document_.controls[i];
             const std::string path = "/controls/" + std::to_string(i);
@@ -133,6 +84,7 @@ struct Panel::Builder {
             pc.rect = e.rect;
             pc.tabIndex = e.tabIndex;
             pc.settings = e.settings;
+            panel.nameIndex_.emplace(lowerCase(e.name), i);
             const registry::ClassInfo* info = table.find(e.progId);
             if (info == nullptr) {
                 problem(path + "/progId", "unknown ProgID \"" + e.progId + "\"");
@@ -141,15 +93,30 @@ struct Panel::Builder {
             }
             pc.progId = info->progId;
             pc.visibleAtRunTime = (info->miscStatus & kMiscInvisibleAtRuntime) == 0;
+            if (pc.visibleAtRunTime) {
+                drawnPixels += static_cast<long long>(e.rect.width()) * e.rect.height();
+                if (drawnPixels > DocumentLimits::kMaxDrawnPixels && !overBudget) {
+                    overBudget = true;
+                    problem(path + "/rect", "the controls drawn at run time come to more than " +
+                                                std::to_string(DocumentLimits::kMaxDrawnPixels) +
+                                                " pixels together with this one");
+                }
+            }
             pc.control = info->create();
             pc.block = dynamic_cast<control::BlockControl*>(pc.control.get());
             pc.site = sites ? sites(e.name) : panel.container_->createSite(e.name);
             pc.control->setSite(pc.site);
             pc.control->resetState();
             if (e.properties.size() > 0) {
+                // What the document leaves out keeps the value a fresh control stores.
                 try {
-                    pc.control->load(persist::PropertyBag(e.properties));
+                    const auto given = persist::readJson(
+                        e.properties.toJson(), {.maxDepth = persist::StoreLimits::kMaxJsonDepth});
+                    pc.control->load(
+                        persist::PropertyBag::fromJson(reset.completed(*info, given).dump()));
                 } catch (const persist::PersistError& err) {
+                    problem(path + "/properties", err.what());
+                } catch (const persist::JsonReadError& err) {
                     problem(path + "/properties", err.what());
                 }
                 persist::PropertyBag stored;
@@ -163,8 +130,8 @@ struct Panel::Builder {
             for (const Setting& s : e.settings) {
                 const InvokeResult r = control::putPropertyPath(*pc.control, s.path, s.value);
                 if (!r.ok())
-                    problem(path + "/set/" + s.path, pc.progId + " " + s.path + ": " +
-                                                         failureText(r));
+                    problem(path + "/set/" + s.path,
+                            pc.progId + " " + s.path + ": " + failureText(r));
             }
             pc.control->setModifiedFlag(false);
             panel.controls_.push_back(std::move(pc));
@@ -206,6 +173,7 @@ struct Panel::Builder {
     void resolveWires() {
         std::set<std::pair<std::size_t, DispId>> plainTargets;
         std::set<std::tuple<std::size_t, DispId, int>> rowTargets;
+        std::set<std::pair<std::size_t, DispId>> rowInputs; // inputs fed by rows
         for (std::size_t i = 0; i < panel.document_.wires.size(); ++i) {
             const WireEntry& w = panel.document_.wires[i];
             const std::string path = "/wires/" + std::to_string(i);
@@ -235,9 +203,8 @@ struct Panel::Builder {
                                 w.arg == std::to_string(p))
                                 r.argument = static_cast<int>(p);
                         if (r.argument < 0) {
-                            problem(path + "/arg", "event " + w.from.member + " of " +
-                                                       src->progId + " has no argument \"" +
-                                                       w.arg + "\"");
+                            problem(path + "/arg", "event " + w.from.member + " of " + src->progId +
+                                                       " has no argument \"" + w.arg + "\"");
                             ok = false;
                         }
                     }
@@ -247,9 +214,10 @@ struct Panel::Builder {
                     if (m == nullptr || !m->readable() || !m->params.empty()) {
                         problem(path + "/value", (m == nullptr ? "unknown member \"" : "\"") +
                                                      w.value +
-                                                     (m == nullptr ? "\" of " : "\" is not a "
-                                                                                "readable "
-                                                                                "property of ") +
+                                                     (m == nullptr ? "\" of "
+                                                                   : "\" is not a "
+                                                                     "readable "
+                                                                     "property of ") +
                                                      src->progId);
                         ok = false;
                     } else {
@@ -281,6 +249,7 @@ struct Panel::Builder {
                 continue;
             }
             if (r.row >= 0) {
+                rowInputs.insert({r.to, r.input});
                 if (plainTargets.count({r.to, r.input}) ||
                     !rowTargets.insert({r.to, r.input, r.row}).second) {
                     problem(path + "/row", "\"" + endpointText(w.to) + "\" already has row " +
@@ -289,9 +258,7 @@ struct Panel::Builder {
                 }
             } else if (!r.trigger) {
                 if (!plainTargets.insert({r.to, r.input}).second ||
-                    std::any_of(rowTargets.begin(), rowTargets.end(), [&](const auto& t) {
-                        return std::get<0>(t) == r.to && std::get<1>(t) == r.input;
-                    })) {
+                    rowInputs.count({r.to, r.input}) > 0) {
                     problem(path + "/to", "\"" + endpointText(w.to) +
                                               "\" is already fed by another wire (give rows "
                                               "to combine several)");
@@ -300,20 +267,34 @@ struct Panel::Builder {
             }
             panel.wires_.push_back(r);
         }
-        for (const auto& cycle : dataCycles(panel.controls_.size(), panel.wires_)) {
-            std::string names;
-            for (std::size_t n : cycle) names += (names.empty() ? "" : " -> ") + panel.controls_[n].name;
-            problem("/wires", "the wires form a loop without a ControlIn wire to break it: " +
-                                  names);
+        std::vector<WireEdge> dataEdges, allEdges;
+        for (const ResolvedWire& w : panel.wires_) {
+            allEdges.push_back({w.from, w.to});
+            if (!w.trigger) dataEdges.push_back({w.from, w.to});
         }
+        constexpr std::size_t kListedCycles = 16;
+        const WireCycles loops = findCycles(panel.controls_.size(), dataEdges, kListedCycles);
+        for (const auto& cycle : loops.cycles) {
+            std::string names;
+            for (std::size_t n : cycle)
+                names += (names.empty() ? "" : " -> ") + panel.controls_[n].name;
+            problem("/wires",
+                    "the wires form a loop without a ControlIn wire to break it: " + names);
+        }
+        if (loops.unlisted > 0)
+            problem("/wires", "and " + std::to_string(loops.unlisted) + " more such loops");
+        const std::vector<std::size_t> component = loopComponents(panel.controls_.size(), allEdges);
         for (ResolvedWire& w : panel.wires_)
-            if (w.trigger) w.feedback = reaches(panel.controls_.size(), panel.wires_, w.to, w.from);
+            if (w.trigger) w.feedback = component[w.to] == component[w.from];
     }
 
     void resolveSources() {
         std::set<std::pair<std::size_t, DispId>> fed;
-        for (const ResolvedWire& w : panel.wires_)
+        std::set<std::size_t> triggered; // blocks a trigger wire runs
+        for (const ResolvedWire& w : panel.wires_) {
             if (!w.trigger) fed.insert({w.to, w.input});
+            if (w.trigger) triggered.insert(w.to);
+        }
         for (std::size_t i = 0; i < panel.document_.sources.size(); ++i) {
             const SourceEntry& s = panel.document_.sources[i];
             const std::string path = "/sources/" + std::to_string(i);
@@ -325,11 +306,10 @@ struct Panel::Builder {
                 r.control = index;
                 r.name = panel.controls_[index].name;
                 r.input = panel.controls_[index].block->block().layout().controlIn;
-                for (const ResolvedWire& w : panel.wires_)
-                    if (w.trigger && w.to == index)
-                        problem(path + "/block", "\"" + s.block +
-                                                     "\" is triggered by a wire; a source "
-                                                     "block is triggered by each iteration");
+                if (triggered.count(index) > 0)
+                    problem(path + "/block", "\"" + s.block +
+                                                 "\" is triggered by a wire; a source "
+                                                 "block is triggered by each iteration");
             } else {
                 std::size_t index = 0;
                 const PanelControl* dst = blockAt(s.to, path + "/to", &index);
@@ -342,14 +322,14 @@ struct Panel::Builder {
                 }
                 r.control = index;
                 r.input = *input;
-                r.name = s.name.empty() ? std::filesystem::path(s.file).filename().string()
-                                        : s.name;
+                r.name =
+                    s.name.empty() ? std::filesystem::path(s.file).filename().string() : s.name;
                 r.blockSize = s.blockSize;
                 r.loop = s.loop;
                 r.sampleRate = s.sampleRate;
-                const std::filesystem::path file =
-                    std::filesystem::path(s.file).is_absolute() ? std::filesystem::path(s.file)
-                                                                : folder / s.file;
+                const std::filesystem::path file = std::filesystem::path(s.file).is_absolute()
+                                                       ? std::filesystem::path(s.file)
+                                                       : folder / s.file;
                 try {
                     r.samples = readSampleFile(file, s.column);
                 } catch (const SampleFileError& e) {
@@ -366,6 +346,7 @@ std::unique_ptr<Panel> Panel::fromJson(std::string_view json, const std::filesys
                                        SiteFactory sites) {
     std::unique_ptr<Panel> panel(new Panel());
     panel->document_ = PanelDocument::parse(json);
+    panel->folder_ = folder;
     if (!sites) {
         panel->container_ = std::make_unique<host::HeadlessContainer>();
         panel->container_->setUserMode(true);
@@ -410,9 +391,9 @@ Panel::~Panel() {
 }
 
 std::optional<std::size_t> Panel::indexOf(std::string_view name) const {
-    for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (equalsIgnoreCase(controls_[i].name, name)) return i;
-    return std::nullopt;
+    const auto it = nameIndex_.find(lowerCase(name));
+    if (it == nameIndex_.end()) return std::nullopt;
+    return it->second;
 }
 
 const PanelControl* Panel::entry(std::string_view name) const {
@@ -447,6 +428,12 @@ Variant Panel::get(std::string_view path) const {
 void Panel::setRect(std::string_view name, const gfx::Rect& rect) {
     const auto i = indexOf(name);
     if (!i) throw PanelError("", "no control named \"" + std::string(name) + "\"");
+    constexpr int side = DocumentLimits::kMaxPanelSide;
+    if (rect.width() < 0 || rect.height() < 0 || rect.width() > side || rect.height() > side ||
+        static_cast<long long>(rect.width()) * rect.height() > DocumentLimits::kMaxPanelPixels)
+        throw PanelError("", "a control is at most " + std::to_string(side) +
+                                 " pixels a side and " +
+                                 std::to_string(DocumentLimits::kMaxPanelPixels) + " pixels");
     controls_[*i].rect = rect;
     if (controls_[*i].control) controls_[*i].control->setExtent({rect.width(), rect.height()});
 }
@@ -455,35 +442,6 @@ bool Panel::modified() const {
     for (const PanelControl& pc : controls_)
         if (pc.control && pc.control->isModified()) return true;
     return false;
-}
-
-std::string Panel::toJson() {
-    PanelDocument doc = document_;
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        PanelControl& pc = controls_[i];
-        ControlEntry& e = doc.controls[i];
-        e.rect = pc.rect;
-        e.properties = persist::PropertyBag();
-        pc.control->save(e.properties);
-        // A setting stays while it still holds: members the control does not store (a chart's
-        // data) are written again on the next load; a setting the user has since changed goes,
-        // the stored properties carry the new value.
-        e.settings.clear();
-        for (const Setting& s : pc.settings) {
-            const InvokeResult now = control::getPropertyPath(*pc.control, s.path);
-            if (!now.ok()) {
-                e.settings.push_back(s);
-                continue;
-            }
-            const std::optional<Variant> asSet = changeType(s.value, now.value.deref().vt());
-            if (asSet && *asSet == now.value.deref()) e.settings.push_back(s);
-        }
-    }
-    return doc.toJson();
-}
-
-void Panel::save(const std::filesystem::path& path) {
-    writeFileAtomically(path, toJson());
 }
 
 gfx::Bitmap Panel::render() {
@@ -503,42 +461,9 @@ gfx::Bitmap Panel::render() {
     }
     desktop.paintInvalidWindows();
     gfx::Bitmap picture = desktop.composite();
-    for (auto [c, previous] : shown) c->attachWindow(previous);
+    for (auto [c, previous] : shown)
+        c->attachWindow(previous);
     return picture;
-}
-
-void writeFileAtomically(const std::filesystem::path& path, std::string_view text) {
-    const std::filesystem::path folder =
-        path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw PanelError("", "cannot write a temporary file beside \"" + path.string() + "\"");
-    // The file keeps the permissions it had, or gets the usual ones for a new file.
-    struct stat existing {};
-    mode_t mode = 0;
-    if (::stat(path.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(pattern, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(pattern, ec);
-        throw PanelError("", "cannot write \"" + path.string() + "\"");
-    }
 }
 
 } // namespace korvex::panel

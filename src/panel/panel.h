@@ -27,12 +27,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace korvex::control {
 class ControlBase;
 class BlockControl;
-}
+} // namespace korvex::control
 namespace korvex::host {
 class HeadlessContainer;
 }
@@ -125,10 +127,13 @@ public:
 
     Runner& runner() { return *runner_; }
 
-    // The document of the panel as it is now: every control's properties as it stores them.
+    // The document of the panel as it is now, short: each control's stored properties where
+    // they differ from what a fresh control of its class stores (loading starts from those), in
+    // the order the control stores them, so the same panel always gives the same text.
     std::string toJson();
-    // Writes toJson() to a temporary file beside `path` and renames it over `path`, so a crash
-    // never leaves a half-written panel. Throws PanelError when the file cannot be written.
+    // Writes toJson() as writeFileAtomically does. Replay files named relative to the document
+    // are named relative to the new folder when `path` lies in another one. Throws
+    // PanelSaveError.
     void save(const std::filesystem::path& path);
 
     // The panel as it shows at run time: its background and each control that has a face at
@@ -138,8 +143,11 @@ public:
 private:
     Panel() = default;
     struct Builder;
+    PanelDocument documentNow();
 
     PanelDocument document_;
+    std::filesystem::path folder_; // where the document's relative file names start
+    std::unordered_map<std::string, std::size_t> nameIndex_; // lower-case name -> control
     std::unique_ptr<host::HeadlessContainer> container_;
     std::vector<PanelControl> controls_;
     std::vector<ResolvedWire> wires_;
@@ -147,8 +155,24 @@ private:
     std::unique_ptr<Runner> runner_;
 };
 
-// Writes `text` to `path` through a temporary file in the same folder and a rename. Throws
-// PanelError when any step fails; the temporary file is removed then.
+// A save that failed: the file is left as it was. code() is the system's reason (ENOSPC, EROFS,
+// EACCES for a read-only file; EINVAL for a path that is no regular file).
+class PanelSaveError : public PanelError {
+public:
+    PanelSaveError(const std::filesystem::path& path, std::string message, std::error_code code);
+    const std::filesystem::path& path() const { return path_; }
+    std::error_code code() const { return code_; }
+
+private:
+    std::filesystem::path path_;
+    std::error_code code_;
+};
+
+// Writes `text` to `path` as the settings store writes its file (core/host/file_replacement.h):
+// through a temporary file beside it, flushed and renamed over it, so a crash never leaves a
+// half-written panel; through a symbolic link to its target; never over a device, FIFO or
+// read-only file; under the folder's writers' lock, cleaning the temporaries killed saves left.
+// Throws PanelSaveError naming the system's reason.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view text);
 
 } // namespace korvex::panel

@@ -1,14 +1,17 @@
 #include "panel/panel_document.h"
 
-#include "core/automation/safearray.h"
 #include "core/automation/interface_info.h"
+#include "core/automation/safearray.h"
+#include "core/persist/json_reader.h"
 #include "core/persist/persist_error.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <span>
 
 namespace korvex::panel {
 
@@ -41,7 +44,8 @@ public:
                    std::initializer_list<const char*> known) {
         for (auto it = object.begin(); it != object.end(); ++it) {
             bool found = false;
-            for (const char* k : known) found = found || it.key() == k;
+            for (const char* k : known)
+                found = found || it.key() == k;
             if (!found) problem(path + "/" + it.key(), "unknown member \"" + it.key() + "\"");
         }
     }
@@ -83,7 +87,8 @@ public:
             v = j.get<long long>();
         }
         if (v < low || v > high) {
-            problem(path, "must be between " + std::to_string(low) + " and " + std::to_string(high));
+            problem(path,
+                    "must be between " + std::to_string(low) + " and " + std::to_string(high));
             return std::nullopt;
         }
         return v;
@@ -184,7 +189,8 @@ Json jsonOf(const Variant& value) {
             return rows;
         }
         Json values = Json::array();
-        for (double x : a.data<double>()) values.push_back(x);
+        for (double x : a.data<double>())
+            values.push_back(x);
         return values;
     }
     switch (v.vt()) {
@@ -201,16 +207,107 @@ Json jsonOf(const Variant& value) {
     }
 }
 
+// The document as a person lays it out: two-space indents, an array of plain values (a rect,
+// samples) on one line.
+constexpr std::size_t kLineWidth = 100;
+
+void writeJson(const Json& j, int depth, std::string& out) {
+    const auto newline = [&](int level) {
+        out += '\n';
+        out.append(static_cast<std::size_t>(2 * level), ' ');
+    };
+    if (j.is_object() && !j.empty()) {
+        // A small object of plain values (a wire, a source) fits on one line.
+        if (std::none_of(j.begin(), j.end(), [](const Json& e) { return e.is_structured(); })) {
+            std::string line = "{";
+            for (const auto& [key, value] : j.items())
+                line += (line.size() > 1 ? ", " : "") + Json(key).dump() + ": " +
+                        value.dump(-1, ' ', false, Json::error_handler_t::replace);
+            line += '}';
+            if (line.size() + static_cast<std::size_t>(2 * depth) <= kLineWidth) {
+                out += line;
+                return;
+            }
+        }
+        out += '{';
+        bool first = true;
+        for (const auto& [key, value] : j.items()) {
+            if (!first) out += ',';
+            first = false;
+            newline(depth + 1);
+            out += Json(key).dump();
+            out += ": ";
+            writeJson(value, depth + 1, out);
+        }
+        newline(depth);
+        out += '}';
+    } else if (j.is_array() && !j.empty()) {
+        const bool flat =
+            std::none_of(j.begin(), j.end(), [](const Json& e) { return e.is_structured(); });
+        out += '[';
+        bool first = true;
+        for (const Json& element : j) {
+            if (!first) out += flat ? ", " : ",";
+            first = false;
+            if (!flat) newline(depth + 1);
+            writeJson(element, depth + 1, out);
+        }
+        if (!flat) newline(depth);
+        out += ']';
+    } else {
+        out += j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+}
+
 const char* kTransformNames[] = {"none", "magnitude", "bins"};
+
+// The document's JSON, read in one linear pass; the lists of controls, wires and sources are
+// refused as soon as they grow past their limits.
+Json readDocumentJson(std::string_view text) {
+    persist::JsonLimits limits;
+    limits.maxDepth = DocumentLimits::kMaxDepth;
+    limits.lengthAt = [](std::span<const persist::JsonStep> path) -> std::size_t {
+        if (path.size() == 1 && !path[0].isIndex) {
+            if (path[0].key == "controls") return DocumentLimits::kMaxControls;
+            if (path[0].key == "wires") return DocumentLimits::kMaxWires;
+            if (path[0].key == "sources") return DocumentLimits::kMaxSources;
+        }
+        return std::numeric_limits<std::size_t>::max();
+    };
+    try {
+        return persist::readJson(text, limits);
+    } catch (const persist::JsonReadError& e) {
+        using Kind = persist::JsonReadError::Kind;
+        switch (e.kind()) {
+        case Kind::Syntax:
+            throw PanelError("", "not a JSON document: " +
+                                     persist::jsonTextPosition(text, e.offset()) + ": " + e.what());
+        case Kind::TooDeep:
+            throw PanelError(e.pointer(), "the document nests deeper than " +
+                                              std::to_string(DocumentLimits::kMaxDepth) +
+                                              " levels");
+        case Kind::TooLong: {
+            const char* what = e.pointer() == "/controls" ? " controls"
+                               : e.pointer() == "/wires"  ? " wires"
+                                                          : " sources";
+            const std::size_t limit = e.pointer() == "/controls" ? DocumentLimits::kMaxControls
+                                      : e.pointer() == "/wires"  ? DocumentLimits::kMaxWires
+                                                                 : DocumentLimits::kMaxSources;
+            throw PanelError(e.pointer(), "more than " + std::to_string(limit) + what);
+        }
+        default:
+            throw PanelError(e.pointer(), e.what());
+        }
+    }
+}
 
 void readControls(Reader& r, const Json& doc, PanelDocument& out) {
     const auto it = doc.find("controls");
     if (it == doc.end()) return;
     if (!it->is_array()) return r.problem("/controls", "must be an array");
     if (it->size() > DocumentLimits::kMaxControls)
-        return r.problem("/controls", "more than " +
-                                          std::to_string(DocumentLimits::kMaxControls) +
-                                          " controls");
+        return r.problem("/controls",
+                         "more than " + std::to_string(DocumentLimits::kMaxControls) + " controls");
     std::set<std::string> names;
     for (std::size_t i = 0; i < it->size(); ++i) {
         const Json& c = (*it)[i];
@@ -247,7 +344,12 @@ void readControls(Reader& r, const Json& doc, PanelDocument& out) {
                 ok = ok && n.has_value();
                 v[k] = n.value_or(0);
             }
-            if (ok)
+            if (ok && v[2] * v[3] > DocumentLimits::kMaxPanelPixels)
+                r.problem(path + "/rect", std::to_string(v[2]) + " x " + std::to_string(v[3]) +
+                                              " pixels are more than a control may have (" +
+                                              std::to_string(DocumentLimits::kMaxPanelPixels) +
+                                              ")");
+            else if (ok)
                 entry.rect = {static_cast<int>(v[0]), static_cast<int>(v[1]),
                               static_cast<int>(v[0] + v[2]), static_cast<int>(v[1] + v[3])};
         }
@@ -287,8 +389,8 @@ void readWires(Reader& r, const Json& doc, PanelDocument& out) {
     if (it == doc.end()) return;
     if (!it->is_array()) return r.problem("/wires", "must be an array");
     if (it->size() > DocumentLimits::kMaxWires)
-        return r.problem("/wires", "more than " + std::to_string(DocumentLimits::kMaxWires) +
-                                       " wires");
+        return r.problem("/wires",
+                         "more than " + std::to_string(DocumentLimits::kMaxWires) + " wires");
     for (std::size_t i = 0; i < it->size(); ++i) {
         const Json& w = (*it)[i];
         const std::string path = "/wires/" + std::to_string(i);
@@ -319,8 +421,8 @@ void readWires(Reader& r, const Json& doc, PanelDocument& out) {
                     known = true;
                 }
             if (!known)
-                r.problem(path + "/transform", "unknown transform \"" + *t +
-                                                   "\" (none, magnitude or bins)");
+                r.problem(path + "/transform",
+                          "unknown transform \"" + *t + "\" (none, magnitude or bins)");
         }
         if (auto s = r.number(w, "scale", path)) wire.scale = *s;
         if (auto row = r.integer(w, "row", path, 0, 31)) wire.row = static_cast<int>(*row);
@@ -333,8 +435,8 @@ void readSources(Reader& r, const Json& doc, PanelDocument& out) {
     if (it == doc.end()) return;
     if (!it->is_array()) return r.problem("/sources", "must be an array");
     if (it->size() > DocumentLimits::kMaxSources)
-        return r.problem("/sources", "more than " +
-                                         std::to_string(DocumentLimits::kMaxSources) + " sources");
+        return r.problem("/sources",
+                         "more than " + std::to_string(DocumentLimits::kMaxSources) + " sources");
     for (std::size_t i = 0; i < it->size(); ++i) {
         const Json& s = (*it)[i];
         const std::string path = "/sources/" + std::to_string(i);
@@ -348,7 +450,8 @@ void readSources(Reader& r, const Json& doc, PanelDocument& out) {
             source.kind = SourceEntry::Kind::Block;
             source.block = r.string(s, "block", path, true).value_or("");
         } else if (s.contains("file")) {
-            r.onlyKnown(s, path, {"name", "file", "column", "blockSize", "loop", "sampleRate", "to"});
+            r.onlyKnown(s, path,
+                        {"name", "file", "column", "blockSize", "loop", "sampleRate", "to"});
             source.kind = SourceEntry::Kind::File;
             source.name = r.string(s, "name", path, false).value_or("");
             source.file = r.string(s, "file", path, true).value_or("");
@@ -377,11 +480,13 @@ void readRun(Reader& r, const Json& doc, PanelDocument& out) {
     if (it == doc.end()) return;
     if (!it->is_object()) return r.problem("/run", "must be an object");
     r.onlyKnown(*it, "/run", {"iterations", "until", "rate", "stopOnError"});
-    out.run.iterations =
-        static_cast<int>(r.integer(*it, "iterations", "/run", 0, 1ll << 31).value_or(1));
+    out.run.iterations = static_cast<int>(
+        r.integer(*it, "iterations", "/run", 0, DocumentLimits::kMaxIterations).value_or(1));
     if (auto rate = r.number(*it, "rate", "/run")) {
-        if (*rate < 0)
-            r.problem("/run/rate", "must not be negative");
+        if (*rate != 0.0 &&
+            !(*rate >= DocumentLimits::kMinRate && *rate <= DocumentLimits::kMaxRate))
+            r.problem("/run/rate", "must be 0 (as fast as possible) or from 0.001 to 1000000 "
+                                   "iterations per second");
         else
             out.run.rate = *rate;
     }
@@ -423,32 +528,22 @@ PanelDocument PanelDocument::parse(std::string_view json) {
     if (json.size() > DocumentLimits::kMaxBytes)
         throw PanelError("", "the document is larger than " +
                                  std::to_string(DocumentLimits::kMaxBytes >> 20) + " MB");
-    Json doc;
-    try {
-        // Nesting is limited before the parser builds anything deeper.
-        const Json::parser_callback_t depthLimit = [](int depth, Json::parse_event_t, Json&) {
-            if (depth > DocumentLimits::kMaxDepth)
-                throw PanelError("", "the document nests deeper than " +
-                                         std::to_string(DocumentLimits::kMaxDepth) + " levels");
-            return true;
-        };
-        doc = Json::parse(json.begin(), json.end(), depthLimit);
-    } catch (const Json::exception& e) {
-        throw PanelError("", std::string("not a JSON document: ") + e.what());
-    }
+    Json doc = readDocumentJson(json);
     if (!doc.is_object()) throw PanelError("", "a panel document is a JSON object");
 
     Reader r;
     PanelDocument out;
-    r.onlyKnown(doc, "", {"format", "version", "title", "size", "background", "controls", "wires",
-                          "sources", "run"});
+    r.onlyKnown(doc, "",
+                {"format", "version", "title", "size", "background", "controls", "wires", "sources",
+                 "run"});
     const auto format = r.string(doc, "format", "", true);
     if (format && *format != kFormatName)
-        r.problem("/format", "\"" + *format + "\" is not a panel document (\"" + kFormatName +
-                                 "\")");
+        r.problem("/format",
+                  "\"" + *format + "\" is not a panel document (\"" + kFormatName + "\")");
     if (!doc.contains("version")) {
         r.problem("", "missing \"version\"");
-    } else if (auto v = r.integer(doc, "version", "", 1, 1ll << 31)) {
+    } else if (auto v =
+                   r.integer(doc, "version", "", 1, std::numeric_limits<std::int32_t>::max())) {
         out.version = static_cast<int>(*v);
         // A newer document may mean things this program would get wrong: refuse it whole.
         if (*v > kFormatVersion)
@@ -463,7 +558,12 @@ PanelDocument PanelDocument::parse(std::string_view json) {
         } else {
             auto w = r.integerValue((*size)[0], "/size/0", 1, DocumentLimits::kMaxPanelSide);
             auto h = r.integerValue((*size)[1], "/size/1", 1, DocumentLimits::kMaxPanelSide);
-            if (w && h) out.size = {static_cast<int>(*w), static_cast<int>(*h)};
+            if (w && h && *w * *h > DocumentLimits::kMaxPanelPixels)
+                r.problem("/size", std::to_string(*w) + " x " + std::to_string(*h) +
+                                       " pixels are more than a panel may have (" +
+                                       std::to_string(DocumentLimits::kMaxPanelPixels) + ")");
+            else if (w && h)
+                out.size = {static_cast<int>(*w), static_cast<int>(*h)};
         }
     }
     if (auto bg = r.integer(doc, "background", "", 0, 0xffffffffll))
@@ -477,63 +577,78 @@ PanelDocument PanelDocument::parse(std::string_view json) {
 }
 
 std::string PanelDocument::toJson() const {
+    // Members at their defaults are left out, as a person writing the document would.
+    const PanelDocument defaults;
     Json doc = Json::object();
     doc["format"] = kFormatName;
     doc["version"] = kFormatVersion;
     if (!title.empty()) doc["title"] = title;
     doc["size"] = {size.cx, size.cy};
-    doc["background"] = background;
+    if (background != defaults.background) doc["background"] = background;
     Json cs = Json::array();
-    for (const ControlEntry& c : controls) {
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ControlEntry& c = controls[i];
         Json j = Json::object();
         j["name"] = c.name;
         j["progId"] = c.progId;
         j["rect"] = {c.rect.left, c.rect.top, c.rect.width(), c.rect.height()};
-        j["tabIndex"] = c.tabIndex;
-        j["properties"] = Json::parse(c.properties.toJson());
+        if (c.tabIndex != static_cast<int>(i)) j["tabIndex"] = c.tabIndex;
+        if (c.properties.size() > 0)
+            j["properties"] =
+                persist::readJson(c.properties.toJson(), {.maxDepth = DocumentLimits::kMaxDepth});
         if (!c.settings.empty()) {
             Json set = Json::object();
-            for (const Setting& s : c.settings) set[s.path] = jsonOf(s.value);
+            for (const Setting& s : c.settings)
+                set[s.path] = jsonOf(s.value);
             j["set"] = std::move(set);
         }
         cs.push_back(std::move(j));
     }
     doc["controls"] = std::move(cs);
-    Json ws = Json::array();
-    for (const WireEntry& w : wires) {
-        Json j = Json::object();
-        j["from"] = endpointText(w.from);
-        if (!w.value.empty()) j["value"] = w.value;
-        if (!w.arg.empty()) j["arg"] = w.arg;
-        if (w.group) j["group"] = *w.group;
-        if (w.transform != WireTransform::None) j["transform"] = transformName(w.transform);
-        if (w.scale) j["scale"] = *w.scale;
-        if (w.row) j["row"] = *w.row;
-        j["to"] = endpointText(w.to);
-        ws.push_back(std::move(j));
-    }
-    doc["wires"] = std::move(ws);
-    Json ss = Json::array();
-    for (const SourceEntry& s : sources) {
-        Json j = Json::object();
-        if (s.kind == SourceEntry::Kind::Block) {
-            j["block"] = s.block;
-        } else {
-            if (!s.name.empty()) j["name"] = s.name;
-            j["file"] = s.file;
-            if (s.column != 0) j["column"] = s.column;
-            if (s.blockSize != 0) j["blockSize"] = s.blockSize;
-            if (s.loop) j["loop"] = true;
-            if (s.sampleRate > 0.0) j["sampleRate"] = s.sampleRate;
-            j["to"] = endpointText(s.to);
+    if (!wires.empty()) {
+        Json ws = Json::array();
+        for (const WireEntry& w : wires) {
+            Json j = Json::object();
+            j["from"] = endpointText(w.from);
+            if (!w.value.empty()) j["value"] = w.value;
+            if (!w.arg.empty()) j["arg"] = w.arg;
+            if (w.group) j["group"] = *w.group;
+            if (w.transform != WireTransform::None) j["transform"] = transformName(w.transform);
+            if (w.scale) j["scale"] = *w.scale;
+            if (w.row) j["row"] = *w.row;
+            j["to"] = endpointText(w.to);
+            ws.push_back(std::move(j));
         }
-        ss.push_back(std::move(j));
+        doc["wires"] = std::move(ws);
     }
-    doc["sources"] = std::move(ss);
-    doc["run"] = {{"iterations", run.iterations}, {"rate", run.rate},
-                  {"stopOnError", run.stopOnError}};
-    if (run.until == RunSettings::Until::SourcesEnd) doc["run"]["until"] = "sources-end";
-    return doc.dump(2) + "\n";
+    if (!sources.empty()) {
+        Json ss = Json::array();
+        for (const SourceEntry& s : sources) {
+            Json j = Json::object();
+            if (s.kind == SourceEntry::Kind::Block) {
+                j["block"] = s.block;
+            } else {
+                if (!s.name.empty()) j["name"] = s.name;
+                j["file"] = s.file;
+                if (s.column != 0) j["column"] = s.column;
+                if (s.blockSize != 0) j["blockSize"] = s.blockSize;
+                if (s.loop) j["loop"] = true;
+                if (s.sampleRate > 0.0) j["sampleRate"] = s.sampleRate;
+                j["to"] = endpointText(s.to);
+            }
+            ss.push_back(std::move(j));
+        }
+        doc["sources"] = std::move(ss);
+    }
+    Json runJson = Json::object();
+    if (run.iterations != defaults.run.iterations) runJson["iterations"] = run.iterations;
+    if (run.until == RunSettings::Until::SourcesEnd) runJson["until"] = "sources-end";
+    if (run.rate != defaults.run.rate) runJson["rate"] = run.rate;
+    if (run.stopOnError != defaults.run.stopOnError) runJson["stopOnError"] = run.stopOnError;
+    if (!runJson.empty()) doc["run"] = std::move(runJson);
+    std::string text;
+    writeJson(doc, 0, text);
+    return text + "\n";
 }
 
 } // namespace korvex::panel

@@ -30,8 +30,17 @@ struct DocumentLimits {
     static constexpr std::size_t kMaxControls = 4096;
     static constexpr std::size_t kMaxWires = 65536;
     static constexpr std::size_t kMaxSources = 4096;
-    static constexpr int kMaxPanelSide = 8192;
     static constexpr std::size_t kMaxNameLength = 64;
+    static constexpr long long kMaxIterations = 2147483647; // 2^31 - 1
+    // A run rate is 0 (as fast as possible) or within these, iterations per second.
+    static constexpr double kMinRate = 0.001;
+    static constexpr double kMaxRate = 1e6;
+    // The pixel budget: what the panel picture may cost to draw. Each side of the panel or a
+    // control is at most kMaxPanelSide; the panel and each control at most kMaxPanelPixels
+    // (3840 x 2160 fits); the controls drawn at run time at most kMaxDrawnPixels together.
+    static constexpr int kMaxPanelSide = 8192;
+    static constexpr long long kMaxPanelPixels = 1ll << 23;
+    static constexpr long long kMaxDrawnPixels = 1ll << 24;
 };
 
 // A property path with the value to write there ("Pointer(0).Value": 3).
@@ -63,16 +72,16 @@ struct Endpoint {
 };
 
 struct WireEntry {
-    Endpoint from;             // control and output event
-    Endpoint to;               // control and input property
-    std::string value;         // a readable property of the source, read when the event fires
-    std::string arg;           // or an argument of the event, by name or 0-based position
-    std::optional<int> group;  // the output group (nGroup) the wire belongs to; 0 by default
+    Endpoint from;            // control and output event
+    Endpoint to;              // control and input property
+    std::string value;        // a readable property of the source, read when the event fires
+    std::string arg;          // or an argument of the event, by name or 0-based position
+    std::optional<int> group; // the output group (nGroup) the wire belongs to; 0 by default
     WireTransform transform = WireTransform::None;
     // Bins: the spacing of the positions; when not given, the sample rate the wire carries
     // over the spectrum's length (so the positions are in hertz), else 1.
     std::optional<double> scale;
-    std::optional<int> row;    // several wires with rows to one input make one 2-D array
+    std::optional<int> row; // several wires with rows to one input make one 2-D array
 };
 
 struct SourceEntry {
@@ -83,8 +92,8 @@ struct SourceEntry {
     std::string name;
     std::string file; // as written in the document; relative to the document's folder
     int column = 0;
-    int blockSize = 0; // 0: the whole column each iteration
-    bool loop = false; // start again at the end of the file; false: the source ends there
+    int blockSize = 0;       // 0: the whole column each iteration
+    bool loop = false;       // start again at the end of the file; false: the source ends there
     double sampleRate = 0.0; // samples per second of the recording; 0: not known
     Endpoint to;
 };

@@ -165,5 +165,38 @@ TEST(HeadlessContainer, RecordStaysBoundedOverManySitesAndRepaints) {
         << "the newest are kept";
 }
 
+TEST(HeadlessContainerTest, ManySitesComeAndGoWithoutMixingTheirRecords) {
+    HeadlessContainer container;
+    std::vector<std::shared_ptr<Site>> kept;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 2000; ++i) {
+            auto site = container.createSite("S" + std::to_string(round) + "." + std::to_string(i));
+            site->invalidate();
+            if (i % 2 == 0) kept.push_back(site); // the others go at once
+        }
+    }
+    ASSERT_EQ(kept.size(), 3000u);
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const std::size_t round = k / 1000, i = 2 * (k % 1000);
+        ASSERT_EQ(kept[k]->ambientDisplayName(),
+                  "S" + std::to_string(round) + "." + std::to_string(i));
+    }
+    EXPECT_EQ(kept[0]->extendedControl(), kept[0]->extendedControl());
+    // A new site at the address of one that went takes over nothing of it.
+    std::shared_ptr<Site> gone = container.createSite("Gone");
+    gone->invalidate(gfx::Rect{1, 1, 2, 2});
+    const Site* address = gone.get();
+    gone.reset();
+    std::shared_ptr<Site> next = container.createSite("Next");
+    for (const auto& i : container.invalidations()) {
+        if (i.site == address && address != next.get()) ADD_FAILURE() << "a gone site's record";
+        if (i.site == next.get()) ADD_FAILURE() << "the new site inherited an invalidation";
+    }
+    EXPECT_EQ(next->ambientDisplayName(), "Next");
+    kept.clear();
+    container.createSite("Last");
+    EXPECT_TRUE(container.invalidations().empty()) << "removed sites take their invalidations";
+}
+
 } // namespace
 } // namespace korvex::host

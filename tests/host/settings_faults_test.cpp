@@ -260,6 +260,62 @@ TEST_F(SettingsFaultsTest, AFifoAtTheSettingsPathIsRefusedWithoutBlocking) {
     EXPECT_TRUE(fs::is_fifo(file_)) << "the FIFO was replaced";
 }
 
+TEST_F(SettingsFaultsTest, MembersGivenTwiceAreRefusedWithTheirPlace) {
+    const struct {
+        const char* text;
+        const char* where;
+    } cases[] = {
+        {"{\"korvex-settings\": 1, \"keys\": {}, \"keys\": {}}",
+         "line 1, column 36: /keys: the member \"keys\" is given twice"},
+        {"{\"korvex-settings\": 1,\n \"keys\": {\"HKLM\": {\"values\": {\"PATH\": \"/a\",\n"
+         "  \"PATH\": \"/b\"}}}}",
+         "line 3, column 3: /keys/HKLM/values/PATH: the member \"PATH\" is given twice"},
+        // Names that differ only in case are one name to the store.
+        {"{\"korvex-settings\": 1, \"keys\": {\"HKEY_LOCAL_MACHINE\": {\"keys\": {\"A\": {}, "
+         "\"a\": {}}}}}",
+         "HKEY_LOCAL_MACHINE\\a: key appears twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(file_) << c.text;
+        SettingsStore store(file_);
+        try {
+            (void)store.load();
+            ADD_FAILURE() << "a document with a member given twice was read";
+        } catch (const SettingsError& error) {
+            EXPECT_EQ(error.fault(), SettingsFault::Corrupt);
+            EXPECT_NE(std::string(error.what()).find(c.where), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(writeError(store).fault(), SettingsFault::Corrupt);
+        EXPECT_EQ(fileText(), c.text);
+    }
+}
+
+TEST_F(SettingsFaultsTest, TemporariesOfKilledWritersAreRemovedByTheNextWrite) {
+    auto leave = [&](const std::string& name, int ageSeconds) {
+        std::ofstream(folder_ / name) << "partial";
+        const timespec when{::time(nullptr) - ageSeconds, 0};
+        const timespec times[2] = {when, when};
+        ::utimensat(AT_FDCWD, (folder_ / name).c_str(), times, 0);
+    };
+    leave("settings.json.tmp-Ab12Cd", 3600); // a writer killed an hour ago
+    leave("settings.json.tmp-x9Y8z7", 0);
+    leave("settings.json.tmp-late00", -3600); // changed after this write began: not stale
+    leave("settings.json.tmp-short", 3600);   // not the store's naming
+    leave("other.json.tmp-Ab12Cd", 3600);     // another file's
+    SettingsStore store(file_);
+    setSettingsFaultInjector(
+        [](SettingsFileStep s) { return s == SettingsFileStep::Write ? ENOSPC : 0; });
+    (void)writeError(store);
+    setSettingsFaultInjector({});
+    EXPECT_TRUE(fs::exists(folder_ / "settings.json.tmp-Ab12Cd"))
+        << "a failed write cleans nothing";
+    store.writeValue(kOrvaneKey, "PATH", std::string("/clean"));
+    EXPECT_EQ(folderEntries(),
+              (std::vector<std::string>{"other.json.tmp-Ab12Cd", "settings.json",
+                                        "settings.json.tmp-late00", "settings.json.tmp-short"}));
+}
+
 TEST_F(SettingsFaultsTest, TheErrorLogFallsBackToItsDefaultFolderWhenTheStoreIsAFifo) {
     ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
     SettingsStore& store = SettingsStore::processDefault();

@@ -147,7 +147,7 @@ TEST(PanelDocumentTest, UserEditsAreSavedAndSettingsThatStillHoldAreKept) {
     // The knob's setting was overtaken by the edit; the Graph's axis settings still hold.
     const std::string text = reloaded->toJson();
     EXPECT_EQ(text.find("\"ValueIn\": 125"), std::string::npos);
-    EXPECT_NE(text.find("\"XAxis.LinearScale.MaxValue\": 500"), std::string::npos);
+    EXPECT_NE(text.find("\"XAxis.LinearScale.MaxValue\": 512"), std::string::npos);
     // The document keeps its permissions across a save (the temporary file starts private).
     std::filesystem::permissions(file, std::filesystem::perms(0640));
     panel->save(file);

@@ -3,6 +3,7 @@
 #include "core/host/extended_control.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korvex::host {
 
@@ -14,16 +15,31 @@ HeadlessContainer::~HeadlessContainer() {
 }
 
 std::shared_ptr<Site> HeadlessContainer::createSite(std::string displayName) {
-    // Sites that have gone take their invalidations with them: a new site may get the address.
+    // Records of sites that have gone are swept once their number has doubled since the last
+    // sweep, so that making n sites costs time linear in n.
+    if (sites_.size() >= 2 * std::max<std::size_t>(sitesAtLastSweep_, 16)) forgetGoneSites();
+    // Sites that have gone take their invalidations with them (at most kRecordLimit to look at).
     std::erase_if(invalidations_, [&](const Invalidation& i) {
-        return std::any_of(sites_.begin(), sites_.end(), [&](const SiteRecord& r) {
-            return r.key == i.site && r.site.expired();
-        });
+        const auto it = siteIndex_.find(i.site);
+        return it == siteIndex_.end() || sites_[it->second].site.expired();
     });
-    std::erase_if(sites_, [](const SiteRecord& r) { return r.site.expired(); });
     auto site = std::make_shared<Site>(this);
+    // A new site may get the address of one that has gone: that one's record goes first.
+    if (auto it = siteIndex_.find(site.get()); it != siteIndex_.end()) {
+        sites_[it->second].key = nullptr;
+        siteIndex_.erase(it);
+    }
+    siteIndex_.emplace(site.get(), sites_.size());
     sites_.push_back(SiteRecord{site, site.get(), std::move(displayName), nullptr});
     return site;
+}
+
+void HeadlessContainer::forgetGoneSites() {
+    std::erase_if(sites_, [](const SiteRecord& r) { return r.key == nullptr || r.site.expired(); });
+    siteIndex_.clear();
+    for (std::size_t i = 0; i < sites_.size(); ++i)
+        siteIndex_.emplace(sites_[i].key, i);
+    sitesAtLastSweep_ = sites_.size();
 }
 
 namespace {
@@ -36,21 +52,17 @@ template <class Entry> void appendRecord(std::vector<Entry>& list, Entry entry) 
     list.push_back(std::move(entry));
 }
 
-template <class Records>
-auto findRecord(Records& records, const Site& site) -> decltype(&records.front()) {
-    auto it = std::find_if(records.begin(), records.end(),
-                           [&](const auto& r) { return r.key == &site && !r.site.expired(); });
-    return it == records.end() ? nullptr : &*it;
-}
-
 } // namespace
 
 HeadlessContainer::SiteRecord* HeadlessContainer::recordOf(const Site& site) {
-    return findRecord(sites_, site);
+    return const_cast<SiteRecord*>(std::as_const(*this).recordOf(site));
 }
 
 const HeadlessContainer::SiteRecord* HeadlessContainer::recordOf(const Site& site) const {
-    return findRecord(sites_, site);
+    const auto it = siteIndex_.find(&site);
+    if (it == siteIndex_.end()) return nullptr;
+    const SiteRecord& record = sites_[it->second];
+    return record.site.expired() ? nullptr : &record;
 }
 
 void HeadlessContainer::setDisplayName(const Site& site, std::string displayName) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace korvex::host {
@@ -95,6 +96,7 @@ private:
     SiteRecord* recordOf(const Site& site);
     bool filterKey(const window::Message& message) override;
     const SiteRecord* recordOf(const Site& site) const;
+    void forgetGoneSites();
 
     window::Desktop* desktop_ = nullptr;
     bool userMode_ = true;
@@ -106,7 +108,9 @@ private:
     std::function<automation::HRESULT(const PropertyFrameRequest&)> frameHandler_;
     std::function<int(const MessageBoxRequest&)> messageBoxHandler_;
 
-    std::vector<SiteRecord> sites_;
+    std::vector<SiteRecord> sites_;                          // in the order they were made
+    std::unordered_map<const Site*, std::size_t> siteIndex_; // record of a live site's address
+    std::size_t sitesAtLastSweep_ = 0;
     std::vector<PropertyFrameRecord> propertyFrames_;
     std::vector<AboutBoxRequest> aboutBoxes_;
     std::vector<HelpRequest> helpRequests_;

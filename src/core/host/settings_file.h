@@ -14,7 +14,10 @@
 //
 // A settings path that is a symbolic link (or a chain of them) is written through: the file at
 // the end of the chain is replaced in its own folder, under that folder's lock, and the links
-// stay as they are.
+// stay as they are. Temporaries ("settings.json.tmp-XXXXXX") left by killed writers are removed
+// by the next successful replacement (file_replacement.h says which).
+
+#include "core/host/file_replacement.h"
 
 #include <filesystem>
 #include <functional>
@@ -36,12 +39,11 @@ void replaceSettingsFile(const std::filesystem::path& file, const std::string& t
 // folder when missing.
 void withSettingsFileLock(const std::filesystem::path& file, const std::function<void()>& update);
 
-// The system calls of a replacement where a test can make the system fail.
-enum class SettingsFileStep { Lock, CreateTemporary, Write, Flush, Replace };
-// Returns the errno value the step fails with, or 0 to let it run.
-using SettingsFaultInjector = std::function<int(SettingsFileStep)>;
+// The system calls of a replacement where a test can make the system fail (file_replacement.h).
+using SettingsFileStep = FileStep;
+using SettingsFaultInjector = FileFaultInjector;
 // For tests (a full disk, a read-only file system): installs `injector` for the whole process
-// and returns the previous one; an empty injector injects nothing.
+// (for every file replacement) and returns the previous one; an empty injector injects nothing.
 SettingsFaultInjector setSettingsFaultInjector(SettingsFaultInjector injector);
 
 } // namespace korvex::host

@@ -2,13 +2,14 @@
 
 #include "core/host/settings_error.h"
 #include "core/host/settings_key_path.h"
+#include "core/persist/json_reader.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <iterator>
 #include <limits>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace korvex::host {
@@ -61,90 +62,30 @@ Json encodeNode(const SettingsTree::Node& node) {
     return out;
 }
 
-// "line L, column C" of the character at 1-based byte `byte` (the parser's position; one past
-// the end for a truncated text). Columns count characters, not bytes.
-std::string textPosition(std::string_view text, std::size_t byte) {
-    const std::size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < end; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') {
-            ++line;
-            column = 1;
-        } else if ((c & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
+// JSON nesting of the deepest document the decoder takes: the root object, "keys", a root key,
+// then two levels ("keys" and the key) for each of kMaxKeyDepth nested keys, its "values" and a
+// binary value.
+constexpr std::size_t kMaxKeyDepth = 512;
+constexpr std::size_t kMaxJsonDepth = 3 + 2 * kMaxKeyDepth + 2;
 
-// The parser's explanation without its own prefix and position.
-std::string parserReason(const Json::exception& error) {
-    const std::string what = error.what();
-    const std::size_t colon = what.find(": ");
-    return colon == std::string::npos ? what : what.substr(colon + 2);
-}
-
-// Reads the text for the parser and remembers how far it has read, so that a parser event can
-// be placed in the text.
-class TrackingIterator {
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    TrackingIterator(const char* at, const char** furthest) : at_(at), furthest_(furthest) {}
-    reference operator*() const { return *at_; }
-    TrackingIterator& operator++() {
-        *furthest_ = ++at_;
-        return *this;
-    }
-    TrackingIterator operator++(int) {
-        TrackingIterator before = *this;
-        ++*this;
-        return before;
-    }
-    friend bool operator==(const TrackingIterator& a, const TrackingIterator& b) {
-        return a.at_ == b.at_;
-    }
-
-private:
-    const char* at_;
-    const char** furthest_;
-};
-
-// The offset of the opening quote of the string that ends just before `end`.
-std::size_t stringStart(std::string_view text, std::size_t end) {
-    std::size_t i = std::min(end, text.size());
-    if (i > 0) --i; // the closing quote
-    while (i > 0) {
-        --i;
-        if (text[i] == '"' && (i == 0 || text[i - 1] != '\\')) return i;
-    }
-    return 0;
-}
-
+// Decodes the document, keeping the path of the member being decoded so that a fault names its
+// place in the text (found again only then).
 class Decoder {
 public:
     Decoder(const std::string& source, std::string_view text) : source_(source), text_(text) {}
 
-    // Names the place in the text: the member at `path` when the parser saw it.
-    [[noreturn]] void fail(const std::string& path, const std::string& where,
-                           const std::string& what) const {
-        auto it = memberOffsets_.find(path);
-        const std::string place =
-            it == memberOffsets_.end() ? where : textPosition(text_, it->second + 1) + ": " + where;
-        fail(place, what);
-    }
     [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-        throw SettingsError("settings file " + source_ + " is corrupt: " + where + ": " + what,
+        std::string place = where;
+        if (auto at = persist::jsonMemberOffset(text_, path_))
+            place = persist::jsonTextPosition(text_, *at) + ": " + where;
+        failAt(place, what);
+    }
+    [[noreturn]] void failAt(const std::string& place, const std::string& what) const {
+        throw SettingsError("settings file " + source_ + " is corrupt: " + place + ": " + what,
                             SettingsFault::Corrupt);
     }
 
-    SettingValue decodeValue(const Json& json, const std::string& path,
-                             const std::string& where) const {
+    SettingValue decodeValue(const Json& json, const std::string& where) const {
         if (json.is_string()) return json.get<std::string>();
         if (json.is_number_integer()) {
             auto wide =
@@ -154,128 +95,133 @@ public:
                     : json.get<long long>();
             if (wide < std::numeric_limits<std::int32_t>::min() ||
                 wide > std::numeric_limits<std::int32_t>::max()) {
-                fail(path, where, "integer does not fit in 32 bits");
+                fail(where, "integer does not fit in 32 bits");
             }
             return static_cast<std::int32_t>(wide);
         }
         if (json.is_object() && json.size() == 1 && json.contains("binary") &&
             json["binary"].is_string()) {
             const std::string& hex = json["binary"].get_ref<const std::string&>();
-            if (hex.size() % 2 != 0) fail(path, where, "binary data has an odd number of digits");
+            if (hex.size() % 2 != 0) fail(where, "binary data has an odd number of digits");
             SettingBytes bytes(hex.size() / 2);
             for (std::size_t i = 0; i < bytes.size(); ++i) {
                 int hi = hexValue(hex[2 * i]);
                 int lo = hexValue(hex[2 * i + 1]);
-                if (hi < 0 || lo < 0) fail(path, where, "binary data is not hexadecimal");
+                if (hi < 0 || lo < 0) fail(where, "binary data is not hexadecimal");
                 bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
             }
             return bytes;
         }
-        fail(path, where, "a value must be a string, a 32-bit integer or {\"binary\": hex}");
+        fail(where, "a value must be a string, a 32-bit integer or {\"binary\": hex}");
     }
 
-    void decodeNode(const Json& json, SettingsTree::Node& node, const std::string& path,
-                    const std::string& where, int depth) const {
-        if (depth > 512) fail(path, where, "keys nested too deeply");
-        if (!json.is_object()) fail(path, where, "a key must be a JSON object");
+    // `names` holds the key names from the root key down (for messages: "ROOT\A\B").
+    void decodeNode(const Json& json, SettingsTree::Node& node, std::vector<std::string>& names,
+                    std::size_t depth) {
+        if (depth > kMaxKeyDepth) fail(where(names), "keys nested too deeply");
+        if (!json.is_object()) fail(where(names), "a key must be a JSON object");
         for (const auto& [member, content] : json.items()) {
-            const std::string memberPath = path + "/" + member;
+            path_.push_back(member);
             if (member == "values") {
-                if (!content.is_object()) fail(memberPath, where, "\"values\" must be an object");
+                if (!content.is_object()) fail(where(names), "\"values\" must be an object");
+                // Names differing only in case are one name: a set keeps the check linear.
+                std::unordered_set<std::string> seen;
                 for (const auto& [name, value] : content.items()) {
-                    const std::string valuePath = memberPath + "/" + name;
-                    if (node.value(name))
-                        fail(valuePath, where, "value \"" + name + "\" appears twice");
-                    node.values.emplace_back(
-                        name, decodeValue(value, valuePath, where + " value " + name));
+                    path_.push_back(name);
+                    if (!seen.insert(lowerCase(name)).second)
+                        fail(where(names), "value \"" + name + "\" appears twice");
+                    node.values.emplace_back(name,
+                                             decodeValue(value, where(names) + " value " + name));
+                    path_.pop_back();
                 }
             } else if (member == "keys") {
-                if (!content.is_object()) fail(memberPath, where, "\"keys\" must be an object");
+                if (!content.is_object()) fail(where(names), "\"keys\" must be an object");
+                std::unordered_set<std::string> seen;
                 for (const auto& [name, child] : content.items()) {
-                    const std::string childPath = memberPath + "/" + name;
-                    std::string childWhere = where + "\\" + name;
+                    path_.push_back(name);
+                    names.push_back(name);
                     if (name.empty() || name.size() > kMaxKeyNameLength ||
                         name.find('\\') != std::string::npos) {
-                        fail(childPath, childWhere, "invalid key name");
+                        fail(where(names), "invalid key name");
                     }
-                    if (node.child(name)) fail(childPath, childWhere, "key appears twice");
+                    if (!seen.insert(lowerCase(name)).second)
+                        fail(where(names), "key appears twice");
                     SettingsTree::Node& added = node.children.emplace_back();
                     added.name = name;
-                    decodeNode(child, added, childPath, childWhere, depth + 1);
+                    decodeNode(child, added, names, depth + 1);
+                    names.pop_back();
+                    path_.pop_back();
                 }
             } else {
-                fail(memberPath, where, "unexpected member \"" + member + "\"");
+                fail(where(names), "unexpected member \"" + member + "\"");
             }
+            path_.pop_back();
         }
     }
 
-    // Parses the text, noting where each member's name starts.
-    Json parse() {
-        const char* furthest = text_.data();
-        std::vector<std::string> members; // the path of the member being read
-        std::size_t lastMember = 0;
-        auto note = [&](int depth, Json::parse_event_t event, Json& parsed) {
-            if (event == Json::parse_event_t::key && depth > 0) {
-                members.resize(static_cast<std::size_t>(depth - 1));
-                members.push_back(parsed.get<std::string>());
-                std::string path;
-                for (const std::string& name : members)
-                    path += "/" + name;
-                lastMember = stringStart(text_, static_cast<std::size_t>(furthest - text_.data()));
-                memberOffsets_.try_emplace(std::move(path), lastMember);
-            }
-            return true;
-        };
-        const TrackingIterator first(text_.data(), &furthest);
-        const TrackingIterator last(text_.data() + text_.size(), &furthest);
+    Json parse() const {
         try {
-            return Json::parse(first, last, note);
-        } catch (const Json::parse_error& error) {
-            fail(textPosition(text_, error.byte), "not valid JSON (" + parserReason(error) + ")");
-        } catch (const Json::exception& error) {
-            // A number beyond any floating-point range (out_of_range.406): the member it is
-            // the value of.
-            fail(textPosition(text_, lastMember + 1),
-                 "not valid JSON (" + parserReason(error) + ")");
+            return persist::readJson(text_, persist::JsonLimits{.maxDepth = kMaxJsonDepth});
+        } catch (const persist::JsonReadError& e) {
+            if (e.kind() == persist::JsonReadError::Kind::Syntax)
+                failAt(persist::jsonTextPosition(text_, e.offset()), e.what());
+            failAt(persist::jsonTextPosition(text_, e.offset()) + ": " +
+                       (e.pointer().empty() ? "document" : e.pointer()),
+                   e.what());
         }
     }
 
     SettingsTree decode() {
         const Json doc = parse();
-        if (!doc.is_object()) fail("line 1, column 1", "not a JSON object");
+        if (!doc.is_object()) failAt("line 1, column 1", "not a JSON object");
         auto version = doc.find("korvex-settings");
+        path_ = {"korvex-settings"};
         if (version == doc.end() || !version->is_number_integer()) {
-            fail("/korvex-settings", "document", "no \"korvex-settings\" format number");
+            fail("document", "no \"korvex-settings\" format number");
         }
         if (version->get<long long>() != kFormatVersion) {
-            fail("/korvex-settings", "document", "unknown format " + version->dump());
+            fail("document", "unknown format " + version->dump());
         }
         SettingsTree tree;
         for (const auto& [member, content] : doc.items()) {
             if (member == "korvex-settings") continue;
+            path_ = {member};
             if (member != "keys" || !content.is_object()) {
-                fail("/" + member, "document", "unexpected member \"" + member + "\"");
+                fail("document", "unexpected member \"" + member + "\"");
             }
             for (const auto& [rootName, root] : content.items()) {
-                const std::string rootPath = "/keys/" + rootName;
+                path_ = {"keys", rootName};
                 auto& roots = tree.roots();
                 auto it =
                     std::find_if(roots.begin(), roots.end(), [&key = rootName](const auto& n) {
                         return sameSettingsName(n.name, key);
                     });
-                if (it == roots.end()) fail(rootPath, rootName, "not a root key");
+                if (it == roots.end()) fail(rootName, "not a root key");
                 if (!it->values.empty() || !it->children.empty())
-                    fail(rootPath, rootName, "key appears twice");
-                decodeNode(root, *it, rootPath, it->name, 0);
+                    fail(rootName, "key appears twice");
+                std::vector<std::string> names{it->name};
+                decodeNode(root, *it, names, 0);
             }
         }
         return tree;
     }
 
 private:
+    static std::string where(const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names)
+            text += (text.empty() ? "" : "\\") + name;
+        return text;
+    }
+    static std::string lowerCase(std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    }
+
     const std::string& source_;
     std::string_view text_;
-    std::unordered_map<std::string, std::size_t> memberOffsets_;
+    std::vector<std::string> path_; // member names from the document's root to the one decoded
 };
 
 } // namespace

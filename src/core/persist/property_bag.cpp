@@ -1,11 +1,13 @@
 #include "core/persist/property_bag.h"
 
+#include "core/persist/json_reader.h"
 #include "core/persist/persist_error.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 namespace korvex::persist {
@@ -175,19 +177,23 @@ PropertyBag::~PropertyBag() = default;
 
 PropertyBag PropertyBag::fromJson(std::string_view text) {
     if (text.size() > StoreLimits::kMaxStoreBytes) throw PersistError("property bag too large");
+    // One linear pass; a bag with too many values is refused as soon as it has them.
+    persist::JsonLimits limits;
+    limits.maxDepth = StoreLimits::kMaxJsonDepth;
+    limits.lengthAt = [](std::span<const JsonStep> path) {
+        return path.empty() ? StoreLimits::kMaxValues : std::numeric_limits<std::size_t>::max();
+    };
     Json doc;
     try {
-        doc = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
-            if (depth > static_cast<int>(StoreLimits::kMaxJsonDepth))
-                throw PersistError("property bag nested too deeply");
-            return true;
-        });
-    } catch (const Json::exception& e) {
-        throw PersistError(std::string("property bag is not valid JSON: ") + e.what());
+        doc = readJson(text, limits);
+    } catch (const JsonReadError& e) {
+        using Kind = JsonReadError::Kind;
+        if (e.kind() == Kind::TooDeep) throw PersistError("property bag nested too deeply");
+        if (e.kind() == Kind::TooLong) throw PersistError("property bag holds too many values");
+        throw PersistError(std::string("property bag is not valid JSON: ") +
+                           (e.pointer().empty() ? "" : e.pointer() + ": ") + e.what());
     }
     if (!doc.is_object()) throw PersistError("property bag is not a JSON object");
-    if (doc.size() > StoreLimits::kMaxValues)
-        throw PersistError("property bag holds too many values");
     PropertyBag bag;
     bag.impl_->doc = std::move(doc);
     return bag;
