@@ -32,17 +32,33 @@ py::dict reportDict(const panel::RunReport& report) {
         entry["errors"] = b.errors;
         entry["last_code"] = b.lastCode;
         entry["last_text"] = b.lastText;
+        entry["fed"] = b.fed;
+        entry["waiting"] = b.waiting;
         blocks[py::str(b.name)] = entry;
     }
-    py::list failures;
-    for (const panel::RunFailure& f : report.failures)
+    py::list failures, details, idle;
+    for (const panel::RunFailure& f : report.failures) {
         failures.append(py::make_tuple(f.iteration, f.control, f.code, f.text));
+        py::dict detail;
+        detail["iteration"] = f.iteration;
+        detail["control"] = f.control;
+        detail["input"] = f.input;
+        detail["code"] = f.code;
+        detail["text"] = f.text;
+        details.append(detail);
+    }
+    for (const panel::BlockReport* b : report.idleBlocks())
+        idle.append(b->name);
     py::dict d;
     d["iterations"] = report.iterations;
     d["deliveries"] = report.deliveries;
     d["stopped"] = report.stopped;
     d["stop_reason"] = report.stopReason;
     d["seconds"] = report.seconds;
+    d["time"] = report.time;
+    d["sources_ended"] = report.sourcesEnded;
+    d["idle"] = idle;
+    d["failure_details"] = details;
     d["ok"] = report.ok();
     d["blocks"] = blocks;
     d["failures"] = failures;
@@ -130,12 +146,24 @@ void bindPanel(py::module_& m) {
                                })
         .def(
             "run",
-            [](PanelObject& self, std::optional<int> iterations, bool stopOnError,
-               std::optional<py::function> onIteration, std::optional<double> rate) {
-                panel::RunOptions options;
-                options.iterations = iterations.value_or(self.panel->runSettings().iterations);
-                options.stopOnError = stopOnError;
-                options.rate = rate.value_or(self.panel->runSettings().rate);
+            [](PanelObject& self, std::optional<int> iterations, std::optional<bool> stopOnError,
+               std::optional<py::function> onIteration, std::optional<double> rate,
+               std::optional<std::string> until) {
+                panel::RunOptions options =
+                    panel::RunOptions::fromSettings(self.panel->runSettings());
+                if (iterations) {
+                    if (*iterations < 0) throw py::value_error("iterations must not be negative");
+                    options.iterations = *iterations;
+                }
+                if (stopOnError) options.stopOnError = *stopOnError;
+                if (rate) options.rate = *rate;
+                if (until) {
+                    if (*until != "iterations" && *until != "sources-end")
+                        throw py::value_error("until must be \"iterations\" or \"sources-end\", "
+                                              "not \"" +
+                                              *until + "\"");
+                    options.untilSourcesEnd = *until == "sources-end";
+                }
                 if (!(options.rate == 0.0 || (options.rate >= panel::DocumentLimits::kMinRate &&
                                               options.rate <= panel::DocumentLimits::kMaxRate)))
                     throw py::value_error("rate must be 0 (as fast as possible) or from 0.001 to "
@@ -154,11 +182,14 @@ void bindPanel(py::module_& m) {
                     };
                 return reportDict(self.panel->runner().run(options));
             },
-            py::arg("iterations") = py::none(), py::arg("stop_on_error") = false,
+            py::arg("iterations") = py::none(), py::arg("stop_on_error") = py::none(),
             py::arg("on_iteration") = py::none(), py::arg("rate") = py::none(),
-            "Runs the panel: `iterations` (default: the document's) iterations at `rate` "
-            "iterations per second (default: the document's run.rate; 0 as fast as possible); "
-            "on_iteration(n) returning False ends the run. Returns the run report as a dict.")
+            py::arg("until") = py::none(),
+            "Runs the panel as its document's run says, each argument overriding it: "
+            "`iterations`, `rate` (iterations per second; 0 as fast as possible), "
+            "`stop_on_error`, `until` (\"iterations\" or \"sources-end\"); on_iteration(n) "
+            "returning False ends the run. Returns the run report as a dict (iterations, time, "
+            "blocks, failures, failure_details, idle, ok, text, ...).")
         .def(
             "stop", [](PanelObject& self) { self.panel->runner().stop(); },
             "Ends the current run (from an event handler or on_iteration).")

@@ -63,3 +63,27 @@ def test_edits_are_saved_back(tmp_path):
     again = korvex.Panel.load(str(target))
     assert again["DVM1"].Unit == "kPa"
     assert "Led1" in again and again.names[0] == "Gen1"
+
+
+def test_run_follows_the_documents_run_and_reports_what_waited():
+    gen = {"progId": "KORVEX.SignalGeneratorCtrl", "rect": [0, 0, 32, 32], "set": {"BlockSize": 8}}
+    doc = {"format": "korvex-panel", "version": 1,
+           "controls": [{"name": "Stats1", "progId": "KVX.StatisticsCtrl.1", "rect": [0, 0, 16, 16]},
+                        {"name": "Graph1", "progId": "KORVEX.GraphCtrl.1", "rect": [0, 0, 99, 99]},
+                        dict(gen, name="X"), dict(gen, name="Y")],
+           "wires": [{"from": "X.DataReady", "value": "ValueOut", "to": "Graph1.XData"},
+                     {"from": "Y.DataReady", "value": "ValueOut", "to": "Graph1.YData"}],
+           "sources": [{"block": "X"}],
+           "run": {"iterations": 50, "until": "sources-end"}}
+    panel = korvex.Panel.from_json(json.dumps(doc))
+    blocks = iter([np.arange(4.0), np.arange(4.0)])
+    panel.add_source(lambda: next(blocks, None), to="Stats1.Value")
+    report = panel.run()
+    # Two blocks, then the callable ends and with it the run (the document's "until").
+    assert report["iterations"] == 3 and report["sources_ended"]
+    assert report["blocks"]["Stats1"]["runs"] == 2
+    assert report["idle"] == ["Graph1"]
+    assert report["blocks"]["Graph1"]["waiting"] == "YData"
+    assert panel.run(iterations=4, until="iterations")["iterations"] == 4
+    with pytest.raises(ValueError, match="until"):
+        panel.run(until="forever")
