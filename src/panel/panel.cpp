@@ -248,6 +248,15 @@ struct Panel::Builder {
                 problem(path, "a block cannot feed its own input without a ControlIn break");
                 continue;
             }
+            if (w.xSpacingFromRate) {
+                const MemberInfo* spacing = dst->control->interfaceInfo().find("XSpacing");
+                if (r.trigger || spacing == nullptr || !spacing->writable()) {
+                    problem(path + "/xSpacing", w.to.control + " (" + dst->progId +
+                                                    ") has no XSpacing to follow the rate");
+                    continue;
+                }
+                r.xSpacing = spacing->dispid;
+            }
             if (r.row >= 0) {
                 rowInputs.insert({r.to, r.input});
                 if (plainTargets.count({r.to, r.input}) ||

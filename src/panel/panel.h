@@ -68,6 +68,7 @@ struct ResolvedWire {
     WireTransform transform = WireTransform::None;
     std::optional<double> scale; // as given; none: from the sample rate the wire carries
     int row = -1;
+    automation::DispId xSpacing = 0; // the target's XSpacing, set from the carried rate
     std::size_t documentIndex = 0;
 };
 

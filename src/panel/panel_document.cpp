@@ -398,7 +398,9 @@ void readWires(Reader& r, const Json& doc, PanelDocument& out) {
             r.problem(path, "must be an object");
             continue;
         }
-        r.onlyKnown(w, path, {"from", "to", "value", "arg", "group", "transform", "scale", "row"});
+        r.onlyKnown(
+            w, path,
+            {"from", "to", "value", "arg", "group", "transform", "scale", "row", "xSpacing"});
         WireEntry wire;
         if (auto e = r.endpoint(w, "from", path)) wire.from = *e;
         if (auto e = r.endpoint(w, "to", path)) wire.to = *e;
@@ -426,6 +428,12 @@ void readWires(Reader& r, const Json& doc, PanelDocument& out) {
         }
         if (auto s = r.number(w, "scale", path)) wire.scale = *s;
         if (auto row = r.integer(w, "row", path, 0, 31)) wire.row = static_cast<int>(*row);
+        if (auto spacing = r.string(w, "xSpacing", path, false)) {
+            if (*spacing == "rate")
+                wire.xSpacingFromRate = true;
+            else
+                r.problem(path + "/xSpacing", "the only value is \"rate\"");
+        }
         out.wires.push_back(std::move(wire));
     }
 }
@@ -616,6 +624,7 @@ std::string PanelDocument::toJson() const {
             if (w.transform != WireTransform::None) j["transform"] = transformName(w.transform);
             if (w.scale) j["scale"] = *w.scale;
             if (w.row) j["row"] = *w.row;
+            if (w.xSpacingFromRate) j["xSpacing"] = "rate";
             j["to"] = endpointText(w.to);
             ws.push_back(std::move(j));
         }

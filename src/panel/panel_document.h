@@ -82,6 +82,8 @@ struct WireEntry {
     // over the spectrum's length (so the positions are in hertz), else 1.
     std::optional<double> scale;
     std::optional<int> row; // several wires with rows to one input make one 2-D array
+    // "xSpacing": "rate": the target's XSpacing follows the sample rate the wire carries.
+    bool xSpacingFromRate = false;
 };
 
 struct SourceEntry {

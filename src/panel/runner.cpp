@@ -102,6 +102,7 @@ struct Runner::Impl {
     bool running = false; // inside an iteration
     control::ErrorLog errorLog;
     RunReport report;
+    std::map<std::size_t, double> spacingSet; // by wire: the XSpacing last written
     DeliveryObserver wireObserver;
     SourceObserver sourceObserver;
     std::vector<const ConnectionPoint*> points;
@@ -422,6 +423,19 @@ struct Runner::Impl {
                   b.rate);
     }
 
+    // The target's XSpacing: the seconds between the values the wire carries.
+    void followRate(const ResolvedWire& w, const CarriedRate& rate) {
+        if (!(rate.rate > 0.0)) return;
+        const double spacing = 1.0 / rate.rate;
+        double& last = spacingSet[w.documentIndex];
+        if (last == spacing) return;
+        last = spacing;
+        Variant args[1] = {Variant(static_cast<float>(spacing))};
+        const InvokeResult r =
+            panel.controls()[w.to].control->invoke(w.xSpacing, InvokeKind::PropertyPut, args);
+        if (!r.ok()) failure(w.to, "XSpacing", r.hr, r.description);
+    }
+
     void apply(Delivery& d) {
         const ResolvedWire& w = panel.wires()[d.wire];
         switch (d.kind) {
@@ -431,6 +445,7 @@ struct Runner::Impl {
                 target.triggered = true;
                 target.triggerValue = std::move(d.value);
             } else {
+                if (w.xSpacing != 0) followRate(w, d.rate);
                 if (wireObserver) wireObserver(d.wire, d.value);
                 if (w.row >= 0)
                     deliverRow(w, d.value, d.rate);

@@ -233,6 +233,30 @@ TEST(PanelTimeTest, TimeStampsCountTheSamplesOfTheSourceAndBinsAreInHertz) {
     EXPECT_EQ(peakBin(floats(panel->get("FFT1.Output"))), 150u);
 }
 
+TEST(PanelTimeTest, AStripChartsSpacingFollowsTheRateItsWireCarries) {
+    // 1000 samples a second in blocks of 100: the samples are 1 ms apart, their means 100 ms.
+    auto panel = Panel::fromJson(panelJson(
+        R"({"name": "Gen1", "progId": "KORVEX.SignalGeneratorCtrl", "rect": [0, 0, 32, 32],
+            "set": {"BlockSize": 100, "SampleRate": 1000}},
+           {"name": "Stats1", "progId": "KVX.StatisticsCtrl.1", "rect": [0, 0, 16, 16]},
+           {"name": "Samples", "progId": "KORVEX.StripChartCtrl.1", "rect": [0, 0, 200, 150]},
+           {"name": "Means", "progId": "KORVEX.StripChartCtrl.1", "rect": [0, 0, 200, 150]})",
+        R"({"from": "Gen1.DataReady", "value": "ValueOut", "to": "Stats1.Value"},
+           {"from": "Gen1.DataReady", "value": "ValueOut", "to": "Samples.Data", "xSpacing": "rate"},
+           {"from": "Stats1.DataReady", "value": "Mean", "to": "Means.Data", "xSpacing": "rate"})"));
+    const panel::RunReport report = panel->runner().run({.iterations = 2});
+    EXPECT_TRUE(report.ok()) << report.text();
+    EXPECT_FLOAT_EQ(panel->get("Samples.XSpacing").r4(), 0.001f);
+    EXPECT_FLOAT_EQ(panel->get("Means.XSpacing").r4(), 0.1f);
+    // It is kept when the panel is saved, and refused where there is no XSpacing to follow.
+    EXPECT_NE(panel->toJson().find(R"("xSpacing": "rate")"), std::string::npos);
+    const std::vector<panel::Problem> problems = Panel::check(panelJson(
+        kGen + "," + kFir,
+        R"({"from": "Gen1.DataReady", "value": "ValueOut", "to": "FIR1.ValueIn", "xSpacing": "rate"})"));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].path, "/wires/0/xSpacing");
+}
+
 TEST(PanelTimeTest, ARunCanEndWithItsSources) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / "panel-until";
     std::filesystem::create_directories(dir);
