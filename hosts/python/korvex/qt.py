@@ -276,7 +276,9 @@ class ControlWidget(QtWidgets.QWidget):
             event.ignore()
 
     def keyReleaseEvent(self, event):
-        if self._container is None:
+        # Only the focused widget passes a key on: a key sent to the control's window would give
+        # it the focus back (the release of a mnemonic that moved the focus elsewhere).
+        if self._container is None or not self.hasFocus():
             return event.ignore()
         vk = _virtual_key(event.key())
         if vk and vk not in _MODIFIER_KEYS:
@@ -293,8 +295,11 @@ class ControlWidget(QtWidgets.QWidget):
     def focusOutEvent(self, event):
         super().focusOutEvent(event)
         if self._container is not None:
-            _korvex._qt_focus(self.control, False)
+            # Held modifiers are let go while the window still has the focus: a key sent to a
+            # window without it would give it the focus back (and steal it from the widget that
+            # took it, as a mnemonic does).
             self._sync_modifiers(QtCore.Qt.KeyboardModifier.NoModifier)
+            _korvex._qt_focus(self.control, False)
             self._present()
 
     def contextMenuEvent(self, event):

@@ -87,6 +87,29 @@ def test_alt_mnemonic_reaches_an_unfocused_switch(app):
     assert edit.text() == ""
 
 
+def test_a_gauges_mnemonic_takes_the_focus_from_another_control(app):
+    window = QtWidgets.QWidget()
+    layout = QtWidgets.QVBoxLayout(window)
+    pump = korvex.qt.ControlWidget("KORVEX.ToggleSwitchCtrl")
+    gain = korvex.qt.ControlWidget("KORVEX.sliderCtrl")
+    trim = korvex.qt.ControlWidget("KORVEX.KnobCtrl")
+    for widget, caption in ((pump, "&Pump"), (gain, "&Gain"), (trim, "&Trim")):
+        widget.control.Caption = caption
+        layout.addWidget(widget)
+    window.show()
+    window.activateWindow()
+    assert QtTest.QTest.qWaitForWindowActive(window)
+    pump.setFocus()
+    alt = QtCore.Qt.KeyboardModifier.AltModifier
+    # The key goes to the focused switch; the slider's mnemonic moves the focus, and stays moved.
+    QtTest.QTest.keyClick(pump, QtCore.Qt.Key.Key_G, alt)
+    assert gain.hasFocus() and not pump.control.Value
+    QtTest.QTest.keyClick(gain, QtCore.Qt.Key.Key_T, alt)
+    assert trim.hasFocus()
+    QtTest.QTest.keyClick(trim, QtCore.Qt.Key.Key_P, alt)  # the switch flips where it is
+    assert pump.control.Value and trim.hasFocus()
+
+
 def test_property_dialog_writes_on_apply_only(app):
     led = korvex.qt.ControlWidget("KORVEX.LedCtrl")
     seen = {}
