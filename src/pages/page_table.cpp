@@ -8,6 +8,7 @@
 #include "pages/block_pages.h"
 #include "pages/dvm_pages.h"
 #include "pages/gauge_pages.h"
+#include "pages/general_block_pages.h"
 #include "pages/general_page.h"
 #include "pages/history_page.h"
 #include "pages/label_page.h"
@@ -55,6 +56,14 @@ constexpr auto kPages = std::to_array<PageClass>({
     {"KORVEX.FIRFilterPropPage.1", "CFIRFilterPropPage", kCapFirGeneral, &make<CFIRFilterPropPage>},
     {"THREEDFRAME.ThreeDframePropPage.1", "CThreeDframePropPage", kCapThreeDframeOther,
      &make<CThreeDframePropPage>},
+    {"KORVEX.ConstantPropPage.1", "CConstantPropPage", kCapGeneral, &make<CConstantPropPage>},
+    {"KORVEX.ScaleOffsetPropPage.1", "CScaleOffsetPropPage", kCapGeneral,
+     &make<CScaleOffsetPropPage>},
+    {"KORVEX.ComparePropPage.1", "CComparePropPage", kCapGeneral, &make<CComparePropPage>},
+    {"KORVEX.FormulaPropPage.1", "CFormulaPropPage", kCapGeneral, &make<CFormulaPropPage>},
+    {"KORVEX.MovingAveragePropPage.1", "CMovingAveragePropPage", kCapGeneral,
+     &make<CMovingAveragePropPage>},
+    {"KORVEX.LoggerPropPage.1", "CLoggerPropPage", kCapGeneral, &make<CLoggerPropPage>},
 });
 
 constexpr std::string_view kGeneral = "Korvex.CPropPageGeneral";
@@ -149,7 +158,7 @@ std::vector<std::string> pageListForProgId(std::string_view controlProgId) {
     };
     for (const auto& [progId, kind] : kControls)
         if (automation::equalsIgnoreCase(progId, controlProgId)) return pageListFor(kind);
-    return {};
+    return generalBlockPageList(controlProgId);
 }
 
 } // namespace korvex::pages

@@ -97,6 +97,13 @@ constexpr std::array kStrings = std::to_array<Entry>({
     {223, "Korvex\u00ae FFT Control (Quanmet Inc.)"},
     {224, "Korvex\u00ae Statistics Control (Quanmet Inc.)"},
     {225, "Korvex\u00ae SignalGenerator Control (Quanmet Inc.)"},
+    {226, "Korvex\u00ae Constant Control (Quanmet Inc.)"},
+    {227, "Korvex\u00ae ScaleOffset Control (Quanmet Inc.)"},
+    {228, "Korvex\u00ae Compare Control (Quanmet Inc.)"},
+    {229, "Korvex\u00ae Select Control (Quanmet Inc.)"},
+    {230, "Korvex\u00ae Formula Control (Quanmet Inc.)"},
+    {231, "Korvex\u00ae MovingAverage Control (Quanmet Inc.)"},
+    {232, "Korvex\u00ae Logger Control (Quanmet Inc.)"},
 });
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

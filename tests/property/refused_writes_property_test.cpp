@@ -27,21 +27,24 @@ namespace {
 
 // Members whose call needs a person or a host window (dialogs, help) or switches the control
 // into the dataflow host's wired mode, where refusals become status codes.
-const std::set<std::string> kNotCalled = {"AboutBox",   "ShowPropertyPages", "ShowHelp",
-                                          "QuickHelp",  "OrvaneInfo",        "InvalidProperty",
+const std::set<std::string> kNotCalled = {"AboutBox",     "ShowPropertyPages", "ShowHelp",
+                                          "QuickHelp",    "OrvaneInfo",        "InvalidProperty",
                                           "PropertyValid"};
 
 // Values that are not part of the stored form: block and run state, the values of the last data
 // (pointer values, held data, measurement results) and what a host derives from them.
 const std::set<std::string> kNotStored = {
-    "Value",      "ValueIn",     "ValueOut",      "Data",          "XData",
-    "YData",      "Cursors",     "StatusCode",    "CancelBlock",   "ControlIn",
-    "UIActive",   "LowAlarmState", "HighAlarmState", "hWnd",        "Output",
-    "DataOut",    "Result",      "Mean",          "StdDev",        "Variance",
-    "InputData",  "OutputData",  "HistoryMode",   "EnabledState",  "State",
+    "Value", "ValueIn", "ValueOut", "Data", "XData", "YData", "Cursors", "StatusCode",
+    "CancelBlock", "ControlIn", "UIActive", "LowAlarmState", "HighAlarmState", "hWnd", "Output",
+    "DataOut", "Result", "Mean", "StdDev", "Variance", "InputData", "OutputData", "HistoryMode",
+    "EnabledState", "State",
     // The results of the Statistics block.
     "_DStatistics.MaxValue", "_DStatistics.MinValue", "_DStatistics.AvgDeviation",
-    "_DStatistics.StdDeviation"};
+    "_DStatistics.StdDeviation",
+    // The data inputs of the general blocks (their settings are stored).
+    "_DSelect.ValueA", "_DSelect.ValueB", "_DFormula.A", "_DFormula.B", "_DFormula.C",
+    "_DFormula.D", "_DLogger.A", "_DLogger.B", "_DLogger.C", "_DLogger.D", "_DLogger.Rows",
+    "_DLogger.IterationTime"};
 
 // A refused Data write still becomes the value Data reads back (the charts keep what a host
 // wrote so that it can read it again), and the StripChart's StatusCode reports the failed
@@ -67,13 +70,26 @@ public:
 
     float someFloat() {
         if (!nearby_.empty() && chance(30)) {
-            const float v = nearby_[static_cast<std::size_t>(below(static_cast<int>(nearby_.size())))];
+            const float v =
+                nearby_[static_cast<std::size_t>(below(static_cast<int>(nearby_.size())))];
             static const float shifts[] = {0.0f, 1.0f, -1.0f, 0.5f};
             return (chance(30) ? -v : v) + shifts[below(4)];
         }
-        static const float edges[] = {0.0f,  1.0f,    -1.0f,   0.5f,     2.0f,
-                                      10.0f, -10.0f,  100.0f,  1000.0f,  0.001f,
-                                      1e-30f, 1e30f,  -1e30f,  3.4e38f,  -0.0f,
+        static const float edges[] = {0.0f,
+                                      1.0f,
+                                      -1.0f,
+                                      0.5f,
+                                      2.0f,
+                                      10.0f,
+                                      -10.0f,
+                                      100.0f,
+                                      1000.0f,
+                                      0.001f,
+                                      1e-30f,
+                                      1e30f,
+                                      -1e30f,
+                                      3.4e38f,
+                                      -0.0f,
                                       std::numeric_limits<float>::quiet_NaN(),
                                       std::numeric_limits<float>::infinity(),
                                       -std::numeric_limits<float>::infinity()};
@@ -86,8 +102,14 @@ public:
         return std::uniform_int_distribution<std::int32_t>(-wide, wide)(random_);
     }
     std::string someText() {
-        static const char* texts[] = {"",     "V",        "Label", "@1#one@3#three", "#@",
-                                      "1.5",  "\xc3\xa9t\xc3\xa9", "x\ny",
+        static const char* texts[] = {"",
+                                      "V",
+                                      "Label",
+                                      "@1#one@3#three",
+                                      "#@",
+                                      "1.5",
+                                      "\xc3\xa9t\xc3\xa9",
+                                      "x\ny",
                                       ("a very long text that goes on for more than "
                                        "thirty-one characters")};
         return texts[below(std::size(texts))];
@@ -95,7 +117,8 @@ public:
     // Custom tick labels are stored as "@index#text": texts holding "@" or "#" do not survive a
     // save and load, by the stored form's definition.
     std::string labelText() {
-        static const char* texts[] = {"", "Lo", "Hi", "x y", "\xc3\xa9", "0123456789012345678901234567890123"};
+        static const char* texts[] = {"",    "Lo",       "Hi",
+                                      "x y", "\xc3\xa9", "0123456789012345678901234567890123"};
         return texts[below(std::size(texts))];
     }
     SafeArray someArray(VarType element) {
@@ -105,7 +128,8 @@ public:
             for (double& x : v)
                 x = someFloat();
             if (chance(30) && n >= 2)
-                return SafeArray::ofDoubles2D(2, n / 2, std::span<const double>(v.data(), n / 2 * 2));
+                return SafeArray::ofDoubles2D(2, n / 2,
+                                              std::span<const double>(v.data(), n / 2 * 2));
             return SafeArray::ofDoubles(v);
         }
         if (element == VT_I2 || element == VT_I4) {
@@ -121,34 +145,51 @@ public:
     }
     Variant someVariant() {
         switch (below(8)) {
-        case 0: return Variant();
-        case 1: return Variant(someFloat());
-        case 2: return Variant(static_cast<double>(someFloat()));
-        case 3: return Variant(someText());
-        case 4: return Variant(static_cast<std::int16_t>(someInteger(100)));
-        case 5: return Variant(chance(50));
-        default: return Variant(someArray(chance(50) ? VT_R4 : VT_R8));
+        case 0:
+            return Variant();
+        case 1:
+            return Variant(someFloat());
+        case 2:
+            return Variant(static_cast<double>(someFloat()));
+        case 3:
+            return Variant(someText());
+        case 4:
+            return Variant(static_cast<std::int16_t>(someInteger(100)));
+        case 5:
+            return Variant(chance(50));
+        default:
+            return Variant(someArray(chance(50) ? VT_R4 : VT_R8));
         }
     }
     Variant valueOf(const TypeDesc& type, const Ref<Dispatch>& font) {
         switch (type.base) {
-        case BaseType::Short: return Variant(static_cast<std::int16_t>(someInteger(32767)));
+        case BaseType::Short:
+            return Variant(static_cast<std::int16_t>(someInteger(32767)));
         case BaseType::Long:
-        case BaseType::Handle: return Variant(someInteger(1 << 20));
-        case BaseType::Float: return Variant(someFloat());
-        case BaseType::Double: return Variant(static_cast<double>(someFloat()));
-        case BaseType::Bool: return Variant(chance(50));
+        case BaseType::Handle:
+            return Variant(someInteger(1 << 20));
+        case BaseType::Float:
+            return Variant(someFloat());
+        case BaseType::Double:
+            return Variant(static_cast<double>(someFloat()));
+        case BaseType::Bool:
+            return Variant(chance(50));
         case BaseType::OleColor:
             return Variant(chance(20) ? 0x8000000Fu
                                       : std::uniform_int_distribution<std::uint32_t>()(random_) &
                                             0x00FFFFFFu);
-        case BaseType::Bstr: return Variant(someText());
-        case BaseType::UnsignedChar: return Variant(static_cast<std::uint8_t>(below(256)));
+        case BaseType::Bstr:
+            return Variant(someText());
+        case BaseType::UnsignedChar:
+            return Variant(static_cast<std::uint8_t>(below(256)));
         case BaseType::Font:
-        case BaseType::Dispatch: return chance(50) ? Variant(font) : Variant(Ref<Dispatch>());
-        case BaseType::SafeArray: return Variant(someArray(type.element));
+        case BaseType::Dispatch:
+            return chance(50) ? Variant(font) : Variant(Ref<Dispatch>());
+        case BaseType::SafeArray:
+            return Variant(someArray(type.element));
         case BaseType::Variant:
-        case BaseType::Void: return someVariant();
+        case BaseType::Void:
+            return someVariant();
         }
         return Variant();
     }
@@ -190,7 +231,8 @@ std::vector<std::vector<const ReachedObject*>> groupsOf(const std::vector<Reache
 Write randomWrite(WriteGenerator& gen, const std::vector<std::vector<const ReachedObject*>>& groups,
                   const Ref<Dispatch>& font) {
     for (;;) {
-        const auto& group = groups[static_cast<std::size_t>(gen.below(static_cast<int>(groups.size())))];
+        const auto& group =
+            groups[static_cast<std::size_t>(gen.below(static_cast<int>(groups.size())))];
         const ReachedObject& target =
             *group[static_cast<std::size_t>(gen.below(static_cast<int>(group.size())))];
         const auto& members = target.object->interfaceInfo().members();
@@ -201,8 +243,8 @@ Write randomWrite(WriteGenerator& gen, const std::vector<std::vector<const Reach
             if (r.ok() && r.value.vt() == VT_R4) held.push_back(r.value.r4());
         }
         gen.setNearby(std::move(held));
-        const MemberInfo& m = members[static_cast<std::size_t>(gen.below(
-            static_cast<int>(members.size())))];
+        const MemberInfo& m =
+            members[static_cast<std::size_t>(gen.below(static_cast<int>(members.size())))];
         if (kNotCalled.count(m.name)) continue;
         if (!m.writable() && !m.isMethod()) continue;
         if (m.type.base == BaseType::Handle) continue;
@@ -266,8 +308,8 @@ void expectNothingChanged(const std::vector<ReachedObject>& objects, const Snaps
                           const Write& w, const std::string& where) {
     if (w.result.ok()) return;
     const std::string changes = differences(before, snapshot(objects, kReadBackOfRefusedWrites));
-    EXPECT_TRUE(changes.empty()) << where << ": refused " << w.text << " ("
-                                 << w.result.description << ") changed\n"
+    EXPECT_TRUE(changes.empty()) << where << ": refused " << w.text << " (" << w.result.description
+                                 << ") changed\n"
                                  << changes;
     EXPECT_TRUE(streamOf(c) == streamBefore)
         << where << ": refused " << w.text << " changed the stored form";
@@ -306,17 +348,21 @@ std::vector<Variant> edgesOf(const TypeDesc& type) {
     const float inf = std::numeric_limits<float>::infinity();
     switch (type.base) {
     case BaseType::Short:
-        return {Variant(std::int16_t{-1}), Variant(std::int16_t{0}), Variant(std::int16_t{1}),
-                Variant(std::int16_t{8}), Variant(std::int16_t{32}), Variant(std::int16_t{32767})};
+        return {Variant(std::int16_t{-1}), Variant(std::int16_t{0}),  Variant(std::int16_t{1}),
+                Variant(std::int16_t{8}),  Variant(std::int16_t{32}), Variant(std::int16_t{32767})};
     case BaseType::Long:
         return {Variant(-1), Variant(0), Variant(1), Variant(3), Variant(8), Variant(1 << 30)};
     case BaseType::Float:
-        return {Variant(-1.0f), Variant(0.0f), Variant(10.0f), Variant(std::nanf("")),
-                Variant(inf), Variant(-inf)};
-    case BaseType::Bool: return {Variant(false), Variant(true)};
-    case BaseType::OleColor: return {Variant(0u), Variant(0x8000000Fu), Variant(0xFFFFFFFFu)};
-    case BaseType::Bstr: return {Variant(""), Variant("Label"), Variant("@1#x")};
-    default: return {Variant()};
+        return {Variant(-1.0f),         Variant(0.0f), Variant(10.0f),
+                Variant(std::nanf("")), Variant(inf),  Variant(-inf)};
+    case BaseType::Bool:
+        return {Variant(false), Variant(true)};
+    case BaseType::OleColor:
+        return {Variant(0u), Variant(0x8000000Fu), Variant(0xFFFFFFFFu)};
+    case BaseType::Bstr:
+        return {Variant(""), Variant("Label"), Variant("@1#x")};
+    default:
+        return {Variant()};
     }
 }
 
@@ -384,8 +430,7 @@ TEST_P(EveryControl, EveryBoundaryWriteIsAllOrNothing) {
                 for (std::size_t i = 0; i < args.size(); ++i)
                     text += (i ? ", " : "") + args[i].debugString();
                 text += ")";
-                const InvokeKind kind =
-                    m.writable() ? InvokeKind::PropertyPut : InvokeKind::Method;
+                const InvokeKind kind = m.writable() ? InvokeKind::PropertyPut : InvokeKind::Method;
                 const Write w{text, target.object->invoke(m.dispid, kind, args)};
                 expectNothingChanged(objects, before, streamBefore, c, w, "boundary write");
             }

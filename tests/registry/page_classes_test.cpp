@@ -41,7 +41,7 @@ korvex_guid binary(const Guid& id) {
 using PageClassesTest = RegistryFixture;
 
 TEST_F(PageClassesTest, EveryPageClassHasItsOwnIdentifierAndAFactoryThatMakesIt) {
-    ASSERT_EQ(pages::pageClasses().size(), 22u);
+    ASSERT_EQ(pages::pageClasses().size(), 28u);
     ASSERT_EQ(fixedPageClassIds().size(), pages::pageClasses().size());
     std::set<Guid> ids;
     for (const FixedClassId& control : fixedClassIds())

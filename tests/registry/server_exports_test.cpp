@@ -205,6 +205,13 @@ TEST(ClassIdMacros, NameTheFixedClassIdentifiers) {
         {"KVX.FFTCtrl.1", KORVEX_CLSID_FFT},
         {"KVX.StatisticsCtrl.1", KORVEX_CLSID_STATISTICS},
         {"KORVEX.SignalGeneratorCtrl", KORVEX_CLSID_SIGNALGENERATOR},
+        {"KORVEX.ConstantCtrl", KORVEX_CLSID_CONSTANT},
+        {"KORVEX.ScaleOffsetCtrl", KORVEX_CLSID_SCALEOFFSET},
+        {"KORVEX.CompareCtrl", KORVEX_CLSID_COMPARE},
+        {"KORVEX.SelectCtrl", KORVEX_CLSID_SELECT},
+        {"KORVEX.FormulaCtrl", KORVEX_CLSID_FORMULA},
+        {"KORVEX.MovingAverageCtrl", KORVEX_CLSID_MOVINGAVERAGE},
+        {"KORVEX.LoggerCtrl", KORVEX_CLSID_LOGGER},
     };
     EXPECT_EQ(std::size(macros), fixedClassIds().size()) << "a class without its macro";
     for (const auto& [progId, id] : macros)

@@ -4,6 +4,7 @@
 
 #include "write_file.h"
 
+#include "blocks/general_block.h"
 #include "core/automation/safearray.h"
 #include "core/control/control_base.h"
 #include "core/control/offscreen_render.h"
@@ -264,6 +265,41 @@ void writeEvents(std::ostringstream& out, const ClassModel& c) {
     out << "\n";
 }
 
+// A general block's inputs (with their slots), outputs and events, in the words of its own table.
+void writePorts(std::ostringstream& out, const ClassModel& c) {
+    if (!c.control) return;
+    Ref<control::ControlBase> control = registry::ClassTable::instance().create(c.progId);
+    const auto* block = dynamic_cast<const blocks::GeneralBlockControl*>(control.get());
+    if (block == nullptr) return;
+    out << "## Inputs and outputs\n\n"
+           "| Slot | Name | Kind | Type | What it carries, what triggers it |\n"
+           "|---:|---|---|---|---|\n";
+    for (const blocks::BlockPort& port : block->ports()) {
+        std::string slot, name, kind, type;
+        if (port.kind == blocks::PortKind::Event) {
+            const EventInfo* e = c.events ? c.events->find(port.dispid) : nullptr;
+            if (e == nullptr) continue;
+            name = e->name;
+            kind = "event";
+            type = paramList(e->params);
+        } else {
+            const MemberInfo* m = c.dispatch->find(port.dispid);
+            if (m == nullptr) continue;
+            name = m->typeLibraryName();
+            type = "`" + m->type.idlName() + "`";
+            if (port.kind == blocks::PortKind::Input) {
+                slot = std::to_string(block->block().slotOf(port.dispid));
+                kind = "input";
+            } else {
+                kind = "output";
+            }
+        }
+        out << "| " << slot << " | `" << name << "` | " << kind << " | " << cell(type) << " | "
+            << cell(std::string(port.what)) << " |\n";
+    }
+    out << "\n";
+}
+
 void writeUsage(std::ostringstream& out, const ClassModel& c) {
     if (!c.control) return;
     out << "## Use\n\n```cpp\n#include <korvex/korvex.h>\n\nkorvex::" << c.name << " control;"
@@ -355,6 +391,7 @@ void writeReferencePages(const TypeModel& model, const std::string& directory,
             page << "\n\n";
         }
         writeUsage(page, *c);
+        writePorts(page, *c);
         writeMembers(page, *c);
         writeEvents(page, *c);
         writeFileIfChanged(directory + "/" + c->name + ".md", page.str());

@@ -33,6 +33,9 @@ public:
     // ErrorOut arguments stay the system's text.
     void noteRefusal(std::string_view text);
     const std::string& refusalDetail() const { return refusalDetail_; }
+    // The text the next error report sends with a positive StatusCode (a block's own reason,
+    // such as why a file could not be opened); a negative code takes the system's text.
+    void setErrorText(std::string text) { errorText_ = std::move(text); }
 
     // --- block members (dual interface) ---
     Variant controlIn() const { return block_.controlIn(); }

@@ -24,6 +24,13 @@ constexpr std::array kClassIds = std::to_array<FixedClassId>({
     {"KVX.FFTCtrl.1", Guid::fromString("{0A2C2F29-E017-4E16-B703-8A92E887B383}")},
     {"KVX.StatisticsCtrl.1", Guid::fromString("{2A97D99E-AE20-4F77-8FB1-58999AD31DE7}")},
     {"KORVEX.SignalGeneratorCtrl", Guid::fromString("{4C1E7A52-9B3D-4F86-A0E5-7D2C9B61F3A8}")},
+    {"KORVEX.ConstantCtrl", Guid::fromString("{AB3DB493-5BB6-4531-A184-BA1F099F0DCC}")},
+    {"KORVEX.ScaleOffsetCtrl", Guid::fromString("{C8EB8729-8C82-4349-8C81-D4414142D2E8}")},
+    {"KORVEX.CompareCtrl", Guid::fromString("{CD6E6BF0-EA1A-4134-8A96-1C25998A7B47}")},
+    {"KORVEX.SelectCtrl", Guid::fromString("{62A5EBE0-EF62-436B-81F2-998494EEA463}")},
+    {"KORVEX.FormulaCtrl", Guid::fromString("{6C37B0C9-EC76-473E-8E6F-CD25258F0308}")},
+    {"KORVEX.MovingAverageCtrl", Guid::fromString("{CE2C7FD0-6ACD-4DB8-A436-324D89F87C1B}")},
+    {"KORVEX.LoggerCtrl", Guid::fromString("{EB0A6749-13EF-40B3-8630-4887C7B64E09}")},
 });
 
 } // namespace

@@ -191,6 +191,56 @@ typedef int32_t korvex_hresult;
         }                                                                                          \
     }
 
+/* "KORVEX.ConstantCtrl" {AB3DB493-5BB6-4531-A184-BA1F099F0DCC} */
+#define KORVEX_CLSID_CONSTANT                                                                      \
+    {                                                                                              \
+        0xAB3DB493u, 0x5BB6u, 0x4531u, {                                                           \
+            0xA1, 0x84, 0xBA, 0x1F, 0x09, 0x9F, 0x0D, 0xCC                                         \
+        }                                                                                          \
+    }
+/* "KORVEX.ScaleOffsetCtrl" {C8EB8729-8C82-4349-8C81-D4414142D2E8} */
+#define KORVEX_CLSID_SCALEOFFSET                                                                   \
+    {                                                                                              \
+        0xC8EB8729u, 0x8C82u, 0x4349u, {                                                           \
+            0x8C, 0x81, 0xD4, 0x41, 0x41, 0x42, 0xD2, 0xE8                                         \
+        }                                                                                          \
+    }
+/* "KORVEX.CompareCtrl" {CD6E6BF0-EA1A-4134-8A96-1C25998A7B47} */
+#define KORVEX_CLSID_COMPARE                                                                       \
+    {                                                                                              \
+        0xCD6E6BF0u, 0xEA1Au, 0x4134u, {                                                           \
+            0x8A, 0x96, 0x1C, 0x25, 0x99, 0x8A, 0x7B, 0x47                                         \
+        }                                                                                          \
+    }
+/* "KORVEX.SelectCtrl" {62A5EBE0-EF62-436B-81F2-998494EEA463} */
+#define KORVEX_CLSID_SELECT                                                                        \
+    {                                                                                              \
+        0x62A5EBE0u, 0xEF62u, 0x436Bu, {                                                           \
+            0x81, 0xF2, 0x99, 0x84, 0x94, 0xEE, 0xA4, 0x63                                         \
+        }                                                                                          \
+    }
+/* "KORVEX.FormulaCtrl" {6C37B0C9-EC76-473E-8E6F-CD25258F0308} */
+#define KORVEX_CLSID_FORMULA                                                                       \
+    {                                                                                              \
+        0x6C37B0C9u, 0xEC76u, 0x473Eu, {                                                           \
+            0x8E, 0x6F, 0xCD, 0x25, 0x25, 0x8F, 0x03, 0x08                                         \
+        }                                                                                          \
+    }
+/* "KORVEX.MovingAverageCtrl" {CE2C7FD0-6ACD-4DB8-A436-324D89F87C1B} */
+#define KORVEX_CLSID_MOVINGAVERAGE                                                                 \
+    {                                                                                              \
+        0xCE2C7FD0u, 0x6ACDu, 0x4DB8u, {                                                           \
+            0xA4, 0x36, 0x32, 0x4D, 0x89, 0xF8, 0x7C, 0x1B                                         \
+        }                                                                                          \
+    }
+/* "KORVEX.LoggerCtrl" {EB0A6749-13EF-40B3-8630-4887C7B64E09} */
+#define KORVEX_CLSID_LOGGER                                                                        \
+    {                                                                                              \
+        0xEB0A6749u, 0x13EFu, 0x40B3u, {                                                           \
+            0x86, 0x30, 0x48, 0x87, 0xC7, 0xB6, 0x4E, 0x09                                         \
+        }                                                                                          \
+    }
+
 /* ---- korvex_unknown: what every interface begins with ---- */
 
 typedef struct korvex_unknown korvex_unknown;

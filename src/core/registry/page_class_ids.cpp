@@ -32,6 +32,12 @@ constexpr std::array kPageClassIds = std::to_array<FixedClassId>({
     {"KORVEX.FIRFilterPropPage.1", Guid::fromString("{382835AB-77AF-4702-A5E5-DAD5593CFA7F}")},
     {"THREEDFRAME.ThreeDframePropPage.1",
      Guid::fromString("{77BDBF2A-10DE-4F89-8B06-414A0DBD1615}")},
+    {"KORVEX.ConstantPropPage.1", Guid::fromString("{81ED49EF-4376-421E-951D-3A4831411B5A}")},
+    {"KORVEX.ScaleOffsetPropPage.1", Guid::fromString("{DF217F32-1AEB-45FF-B668-0C7D1A17E24C}")},
+    {"KORVEX.ComparePropPage.1", Guid::fromString("{0590E559-4E04-440E-895B-04EF6A18B408}")},
+    {"KORVEX.FormulaPropPage.1", Guid::fromString("{EB7AD428-4176-4EC6-8D2B-2DC8616BF1F3}")},
+    {"KORVEX.MovingAveragePropPage.1", Guid::fromString("{D3E9F708-B7F2-444D-A655-4E1052174FB0}")},
+    {"KORVEX.LoggerPropPage.1", Guid::fromString("{3B68378D-0138-4AEA-A351-814C62923CA1}")},
 });
 
 } // namespace
