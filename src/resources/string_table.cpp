@@ -104,6 +104,11 @@ constexpr std::array kStrings = std::to_array<Entry>({
     {230, "Korvex\u00ae Formula Control (Quanmet Inc.)"},
     {231, "Korvex\u00ae MovingAverage Control (Quanmet Inc.)"},
     {232, "Korvex\u00ae Logger Control (Quanmet Inc.)"},
+    {240, "Korvex\u00ae MqttSubscriber Control (Quanmet Inc.)"},
+    {241, "Korvex\u00ae MqttPublisher Control (Quanmet Inc.)"},
+    {242, "Korvex\u00ae ModbusPoller Control (Quanmet Inc.)"},
+    {243, "Korvex\u00ae ModbusWriter Control (Quanmet Inc.)"},
+    {244, "Korvex\u00ae ScpiInstrument Control (Quanmet Inc.)"},
 });
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

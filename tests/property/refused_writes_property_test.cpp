@@ -25,11 +25,12 @@
 namespace korvex::testing {
 namespace {
 
-// Members whose call needs a person or a host window (dialogs, help) or switches the control
-// into the dataflow host's wired mode, where refusals become status codes.
-const std::set<std::string> kNotCalled = {"AboutBox",     "ShowPropertyPages", "ShowHelp",
-                                          "QuickHelp",    "OrvaneInfo",        "InvalidProperty",
-                                          "PropertyValid"};
+// Members whose call needs a person or a host window (dialogs, help), switches the control
+// into the dataflow host's wired mode, where refusals become status codes, or reaches out to a
+// network peer (an I/O block's Connect and Publish, with whatever host name the writes left).
+const std::set<std::string> kNotCalled = {"AboutBox",      "ShowPropertyPages", "ShowHelp",
+                                          "QuickHelp",     "OrvaneInfo",        "InvalidProperty",
+                                          "PropertyValid", "Connect",           "Publish"};
 
 // Values that are not part of the stored form: block and run state, the values of the last data
 // (pointer values, held data, measurement results) and what a host derives from them.
@@ -38,6 +39,8 @@ const std::set<std::string> kNotStored = {
     "CancelBlock", "ControlIn", "UIActive", "LowAlarmState", "HighAlarmState", "hWnd", "Output",
     "DataOut", "Result", "Mean", "StdDev", "Variance", "InputData", "OutputData", "HistoryMode",
     "EnabledState", "State",
+    // The link of an I/O block and what went through it.
+    "StateText", "Connected", "Dropped", "Received", "Sent",
     // The results of the Statistics block.
     "_DStatistics.MaxValue", "_DStatistics.MinValue", "_DStatistics.AvgDeviation",
     "_DStatistics.StdDeviation",

@@ -38,7 +38,7 @@ TEST(ClassIdTest, EveryModuleClassHasItsOwnFixedIdentifier) {
         EXPECT_FALSE(entry.classId.isNull()) << entry.progId;
         EXPECT_TRUE(ids.insert(entry.classId).second) << entry.progId << " shares an identifier";
     }
-    EXPECT_EQ(registry::fixedClassIds().size(), 22u);
+    EXPECT_EQ(registry::fixedClassIds().size(), 27u);
     // Each class linked into the module can be registered and handed out.
     for (const registry::ClassInfo* info : registry::ClassTable::instance().classes())
         EXPECT_TRUE(registry::fixedClassId(info->progId)) << info->progId;

@@ -212,6 +212,11 @@ TEST(ClassIdMacros, NameTheFixedClassIdentifiers) {
         {"KORVEX.FormulaCtrl", KORVEX_CLSID_FORMULA},
         {"KORVEX.MovingAverageCtrl", KORVEX_CLSID_MOVINGAVERAGE},
         {"KORVEX.LoggerCtrl", KORVEX_CLSID_LOGGER},
+        {"KORVEX.MqttSubscriberCtrl", KORVEX_CLSID_MQTTSUBSCRIBER},
+        {"KORVEX.MqttPublisherCtrl", KORVEX_CLSID_MQTTPUBLISHER},
+        {"KORVEX.ModbusPollerCtrl", KORVEX_CLSID_MODBUSPOLLER},
+        {"KORVEX.ModbusWriterCtrl", KORVEX_CLSID_MODBUSWRITER},
+        {"KORVEX.ScpiInstrumentCtrl", KORVEX_CLSID_SCPIINSTRUMENT},
     };
     EXPECT_EQ(std::size(macros), fixedClassIds().size()) << "a class without its macro";
     for (const auto& [progId, id] : macros)

@@ -240,6 +240,41 @@ typedef int32_t korvex_hresult;
             0x86, 0x30, 0x48, 0x87, 0xC7, 0xB6, 0x4E, 0x09                                         \
         }                                                                                          \
     }
+/* "KORVEX.MqttSubscriberCtrl" {F1287F75-8596-481A-A389-E26555179F03} */
+#define KORVEX_CLSID_MQTTSUBSCRIBER                                                                \
+    {                                                                                              \
+        0xF1287F75u, 0x8596u, 0x481Au, {                                                           \
+            0xA3, 0x89, 0xE2, 0x65, 0x55, 0x17, 0x9F, 0x03                                         \
+        }                                                                                          \
+    }
+/* "KORVEX.MqttPublisherCtrl" {739234EB-CEB8-4CFE-86BA-37F232126038} */
+#define KORVEX_CLSID_MQTTPUBLISHER                                                                 \
+    {                                                                                              \
+        0x739234EBu, 0xCEB8u, 0x4CFEu, {                                                           \
+            0x86, 0xBA, 0x37, 0xF2, 0x32, 0x12, 0x60, 0x38                                         \
+        }                                                                                          \
+    }
+/* "KORVEX.ModbusPollerCtrl" {B7E01AD6-2AE3-4C2A-9A0A-35A846BB25AA} */
+#define KORVEX_CLSID_MODBUSPOLLER                                                                  \
+    {                                                                                              \
+        0xB7E01AD6u, 0x2AE3u, 0x4C2Au, {                                                           \
+            0x9A, 0x0A, 0x35, 0xA8, 0x46, 0xBB, 0x25, 0xAA                                         \
+        }                                                                                          \
+    }
+/* "KORVEX.ModbusWriterCtrl" {A8240CED-2339-472B-8F88-A0C9ACF9D9B6} */
+#define KORVEX_CLSID_MODBUSWRITER                                                                  \
+    {                                                                                              \
+        0xA8240CEDu, 0x2339u, 0x472Bu, {                                                           \
+            0x8F, 0x88, 0xA0, 0xC9, 0xAC, 0xF9, 0xD9, 0xB6                                         \
+        }                                                                                          \
+    }
+/* "KORVEX.ScpiInstrumentCtrl" {90020BA5-E70F-4C40-A469-683BD6D600D7} */
+#define KORVEX_CLSID_SCPIINSTRUMENT                                                                \
+    {                                                                                              \
+        0x90020BA5u, 0xE70Fu, 0x4C40u, {                                                           \
+            0xA4, 0x69, 0x68, 0x3B, 0xD6, 0xD6, 0x00, 0xD7                                         \
+        }                                                                                          \
+    }
 
 /* ---- korvex_unknown: what every interface begins with ---- */
 
