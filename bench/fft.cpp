@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ std::vector<float> randomSignal(std::size_t n, unsigned seed = 7) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
     std::vector<float> v(n);
-    for (float& x : v) x = uniform(rng);
+    for (float& x : v)
+        x = uniform(rng);
     return v;
 }
 
@@ -68,8 +70,8 @@ void BM_fftw_r2c(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     auto signal = randomSignal(n);
     FftwBuffer in(n), out(n + 2);
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in.data, reinterpret_cast<fftwf_complex*>(out.data),
-                                            FFTW_MEASURE);
+    fftwf_plan plan =
+        fftwf_plan_dft_r2c_1d(n, in.data, reinterpret_cast<fftwf_complex*>(out.data), FFTW_MEASURE);
     for (auto _ : state) {
         copyCached(in.data, signal.data(), n);
         fftwf_execute(plan);
@@ -177,16 +179,23 @@ void registerAll() {
     benchmark::RegisterBenchmark("fir64_plain", BM_fir<false>)->Unit(benchmark::kMillisecond);
 }
 
-// Keeps every run's time per iteration (ns) by name, for the summary.
+// Keeps every benchmark's time per iteration (ns) by name, for the summary: the median of the
+// repetitions when --benchmark_repetitions asks for several, else the one run.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime() *
-                                              (run.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median) continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Iteration && medians.count(name)) continue;
+            if (median) medians.insert(name);
+            times[name] =
+                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+    std::set<std::string> medians;
     std::map<std::string, double> times;
 };
 
@@ -214,7 +223,8 @@ void reportErrors(int n) {
     std::vector<std::complex<double>> ref(signal.begin(), signal.end());
     referenceDft(ref);
     double peak = 0;
-    for (int k = 0; k <= n / 2; ++k) peak = std::max(peak, std::abs(ref[k]));
+    for (int k = 0; k <= n / 2; ++k)
+        peak = std::max(peak, std::abs(ref[k]));
 
     auto ours = [&](bool portable) {
         korvex::analysis::forcePortablePaths(portable);
@@ -223,20 +233,21 @@ void reportErrors(int n) {
         korvex::analysis::forcePortablePaths(false);
         double worst = std::max(std::abs(d[0] - ref[0].real()), std::abs(d[1] - ref[n / 2].real()));
         for (int k = 1; k < n / 2; ++k)
-            worst = std::max(worst, std::abs(std::complex<double>(d[2 * k], d[2 * k + 1]) - ref[k]));
+            worst =
+                std::max(worst, std::abs(std::complex<double>(d[2 * k], d[2 * k + 1]) - ref[k]));
         return worst / peak;
     };
     FftwBuffer in(n), out(n + 2);
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in.data, reinterpret_cast<fftwf_complex*>(out.data),
-                                            FFTW_MEASURE);
+    fftwf_plan plan =
+        fftwf_plan_dft_r2c_1d(n, in.data, reinterpret_cast<fftwf_complex*>(out.data), FFTW_MEASURE);
     copyCached(in.data, signal.data(), n);
     fftwf_execute(plan);
     fftwf_destroy_plan(plan);
     double fftwWorst = 0;
     for (int k = 0; k <= n / 2; ++k) // FFTW's forward sign is negative: compare conjugates
-        fftwWorst = std::max(fftwWorst,
-                             std::abs(std::complex<double>(out.data[2 * k], -out.data[2 * k + 1]) -
-                                      ref[k]));
+        fftwWorst = std::max(
+            fftwWorst,
+            std::abs(std::complex<double>(out.data[2 * k], -out.data[2 * k + 1]) - ref[k]));
     std::printf("  n = %6d  max error / peak: qmRealFFT %.2e (portable %.2e), FFTW %.2e, "
                 "ratio %.2f\n",
                 n, ours(false), ours(true), fftwWorst / peak, ours(false) / (fftwWorst / peak));

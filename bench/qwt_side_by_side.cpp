@@ -26,7 +26,10 @@
 
 #include "qwt/qwt_peer.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -92,17 +95,16 @@ template <class T> struct Hosted {
     void paint() { control->draw(*surface, picture.bounds()); }
 };
 
-void report(const std::string& work, const std::string& name, qwt_peer::Widget& qwt,
-            const std::function<void()>& korvex, const gfx::Bitmap& picture, bool scrolls = false) {
-    const double q = medianMicros([&] {
-        if (scrolls) qwt.scroll();
-        qwt.paint();
-    });
+// Prints the case and returns Korvex's time.
+double report(const std::string& work, const std::string& name, qwt_peer::Widget& qwt,
+              const std::function<void()>& korvex, const gfx::Bitmap& picture) {
+    const double q = medianMicros([&] { qwt.paint(); });
     const double k = medianMicros(korvex);
     std::printf("%-62s %11.1f %11.1f %7.3f\n", work.c_str(), q, k, k / q);
     std::fflush(stdout);
     qwt.savePng(pngDir + "/qwt_" + name + ".png");
     gfx::writePng(picture, pngDir + "/korvex_" + name + ".png");
+    return k;
 }
 
 unsigned rgbOf(gfx::Color c) {
@@ -123,6 +125,24 @@ struct ChartSetup {
 };
 
 const gfx::Color kTraceColours[] = {0x0000FF, 0xFF0000, 0x008000, 0xFF00FF, 0x808000};
+
+// What any paint of the Graph must do at least: read every point once (here a sum of the
+// values' bits, which the compiler vectorises). Prints the Graph's paint time against it.
+void plainPassCase(const charts::CGraphCtrl& graph, int plots, double paintMicros) {
+    const double plain = medianMicros([&] {
+        std::uint32_t sum = 0;
+        for (int p = 0; p < plots; ++p) {
+            const charts::CPlot& plot = *graph.plot(p);
+            for (const std::span<const float> values : {plot.xBuffer(), plot.yBuffer()})
+                for (const float v : values)
+                    sum += std::bit_cast<std::uint32_t>(v);
+        }
+        benchmark::DoNotOptimize(sum);
+    });
+    std::printf("%-62s %11s %11.1f %7.3f\n", "  a plain pass over the points (K = paint / pass)",
+                "", plain, paintMicros / plain);
+    std::fflush(stdout);
+}
 
 // A Graph and a QwtPlot with the Graph's default axes (ranges, tick and minor counts), major
 // grids on both axes and the same curves.
@@ -156,51 +176,77 @@ void graphCase(const std::string& work, const std::string& name, const ChartSetu
         scene.curves.push_back(std::move(curve));
     }
     const auto qwt = qwt_peer::plot(scene);
-    report(
+    const double korvex = report(
         work, name, *qwt, [&] { k.paint(); }, k.picture);
+    if (setup.points >= 100000) plainPassCase(graph, setup.plots, korvex);
 }
+
+// A StripChart and a QwtPlot showing the newest 1000 of 4000 samples per trace; each step
+// appends one sample to every trace and repaints.
+struct StripScene {
+    static constexpr int kTraces = 4, kPoints = 1000;
+    Hosted<charts::CStripChartCtrl> k{{217, 183}};
+    qwt_peer::PlotScene scene;
+    std::unique_ptr<qwt_peer::Widget> qwt;
+    std::size_t next = kPoints;
+
+    StripScene() {
+        charts::CStripChartCtrl& strip = *k.control;
+        strip.setXSpacing(1.0f);
+        strip.xAxis()->scale().setMaxValue(kPoints - 1);
+        scene.width = 217;
+        scene.x = axisOf(*strip.xAxis());
+        scene.y = axisOf(*strip.yAxis(0));
+        scene.grid = false;
+        scene.visible = kPoints;
+        for (int p = 0; p < kTraces; ++p) {
+            qwt_peer::Curve curve;
+            curve.y = walk(kPoints * 4, 200 + p, scene.y.min, scene.y.max);
+            for (int i = 0; i < kPoints; ++i)
+                curve.x.push_back(i);
+            curve.rgb = rgbOf(kTraceColours[p]);
+            const std::vector<float> first(curve.y.begin(), curve.y.begin() + kPoints);
+            strip.plot(p)->setVisible(true);
+            strip.plot(p)->setColor(kTraceColours[p]);
+            strip.updatePlot(static_cast<std::int16_t>(p), kPoints, first);
+            scene.curves.push_back(std::move(curve));
+        }
+        strip.DrawPlots();
+        qwt = qwt_peer::plot(scene);
+    }
+    void korvexStep() {
+        charts::CStripChartCtrl& strip = *k.control;
+        for (int p = 0; p < kTraces; ++p) {
+            const std::vector<double>& data = scene.curves[static_cast<std::size_t>(p)].y;
+            const float v = static_cast<float>(data[next % data.size()]);
+            strip.updatePlot(static_cast<std::int16_t>(p), 1, std::span<const float>(&v, 1));
+        }
+        ++next;
+        strip.DrawPlots();
+        k.paint();
+    }
+    void qwtStep() {
+        qwt->scroll();
+        qwt->paint();
+    }
+};
 
 void stripChartCase() {
     if (skipped("strip_chart")) return;
-    constexpr int kTraces = 4, kPoints = 1000;
-    Hosted<charts::CStripChartCtrl> k({217, 183});
-    charts::CStripChartCtrl& strip = *k.control;
-    strip.setXSpacing(1.0f);
-    strip.xAxis()->scale().setMaxValue(kPoints - 1);
-    qwt_peer::PlotScene scene;
-    scene.width = 217;
-    scene.x = axisOf(*strip.xAxis());
-    scene.y = axisOf(*strip.yAxis(0));
-    scene.grid = false;
-    scene.visible = kPoints;
-    for (int p = 0; p < kTraces; ++p) {
-        qwt_peer::Curve curve;
-        curve.y = walk(kPoints * 4, 200 + p, scene.y.min, scene.y.max);
-        for (int i = 0; i < kPoints; ++i)
-            curve.x.push_back(i);
-        curve.rgb = rgbOf(kTraceColours[p]);
-        const std::vector<float> first(curve.y.begin(), curve.y.begin() + kPoints);
-        strip.plot(p)->setVisible(true);
-        strip.plot(p)->setColor(kTraceColours[p]);
-        strip.updatePlot(static_cast<std::int16_t>(p), kPoints, first);
-        scene.curves.push_back(std::move(curve));
+    StripScene timed;
+    const std::string work = "StripChart 217x183, 4 traces x 1000, append 1 sample + repaint";
+    const double q = medianMicros([&] { timed.qwtStep(); });
+    const double k = medianMicros([&] { timed.korvexStep(); });
+    std::printf("%-62s %11.1f %11.1f %7.3f\n", work.c_str(), q, k, k / q);
+    std::fflush(stdout);
+    // The pictures: both sides after the same number of steps, the same in every run.
+    StripScene pictured;
+    for (int step = 0; step < 1234; ++step) {
+        pictured.korvexStep();
+        pictured.qwtStep();
     }
-    strip.DrawPlots();
-    const auto qwt = qwt_peer::plot(scene);
-    std::size_t next = kPoints;
-    report(
-        "StripChart 217x183, 4 traces x 1000, append 1 sample + repaint", "strip_chart", *qwt,
-        [&] {
-            for (int p = 0; p < kTraces; ++p) {
-                const std::vector<double>& data = scene.curves[static_cast<std::size_t>(p)].y;
-                const float v = static_cast<float>(data[next % data.size()]);
-                strip.updatePlot(static_cast<std::int16_t>(p), 1, std::span<const float>(&v, 1));
-            }
-            ++next;
-            strip.DrawPlots();
-            k.paint();
-        },
-        k.picture, true);
+    pictured.qwt->savePng(pngDir + "/qwt_strip_chart.png");
+    gfx::writePng(pictured.k.picture, pngDir + "/korvex_strip_chart.png");
 }
 
 // --- gauges ---

@@ -42,9 +42,21 @@ void CGraphCtrl::drawTrace(Surface& surface, const Rect& rect, const CPlot& plot
     const std::span<const float> ys = plot.yBuffer();
     const std::size_t n =
         std::min({static_cast<std::size_t>(plot.pointCount()), xs.size(), ys.size()});
-    for (std::size_t i = 0; i < n; ++i) {
-        stroke.add({xMap.map(xs[i]), yMap.map(ys[i])});
-        if (examine && i > 0) examineAlarmValue(ys[i]);
+    if (examine) {
+        for (std::size_t i = 0; i < n; ++i) {
+            stroke.add({xMap.map(xs[i]), yMap.map(ys[i])});
+            if (i > 0) examineAlarmValue(ys[i]);
+        }
+        return;
+    }
+    // Mapped a slice at a time, so that the mapping and the stroke each run as one tight loop.
+    constexpr std::size_t kSlice = 512;
+    int columns[kSlice], rows[kSlice];
+    for (std::size_t i = 0; i < n; i += kSlice) {
+        const std::size_t count = std::min(kSlice, n - i);
+        xMap.map(xs.subspan(i, count), columns);
+        yMap.map(ys.subspan(i, count), rows);
+        stroke.add(columns, rows, count);
     }
 }
 

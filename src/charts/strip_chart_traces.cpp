@@ -113,13 +113,32 @@ void CStripChartCtrl::drawStripTrace(Surface& surface, const Rect& rect, const C
     // inside it.
     double x = rect.right;
     std::int32_t index = start;
-    for (std::int32_t k = 0; k < count; ++k) {
-        const float value = values[static_cast<std::size_t>(index)];
-        const int column = std::min(static_cast<int>(x), rect.right - 1);
-        stroke.add({column, yMap.map(value)});
-        if (examine && k > 0) examineAlarmValue(value);
-        x -= step;
-        index = ring_.previous(index);
+    if (examine) {
+        for (std::int32_t k = 0; k < count; ++k) {
+            const float value = values[static_cast<std::size_t>(index)];
+            const int column = std::min(static_cast<int>(x), rect.right - 1);
+            stroke.add({column, yMap.map(value)});
+            if (k > 0) examineAlarmValue(value);
+            x -= step;
+            index = ring_.previous(index);
+        }
+        return;
+    }
+    // A slice at a time: the values newest first, their columns, their rows, then the stroke.
+    constexpr std::int32_t kSlice = 512;
+    float newestFirst[kSlice];
+    int columns[kSlice], rows[kSlice];
+    for (std::int32_t k = 0; k < count; k += kSlice) {
+        const std::int32_t slice = std::min(kSlice, count - k);
+        for (std::int32_t i = 0; i < slice; ++i) {
+            newestFirst[i] = values[static_cast<std::size_t>(index)];
+            columns[i] = std::min(static_cast<int>(x), rect.right - 1);
+            x -= step;
+            index = ring_.previous(index);
+        }
+        const auto n = static_cast<std::size_t>(slice);
+        yMap.map(std::span<const float>(newestFirst, n), rows);
+        stroke.add(columns, rows, n);
     }
 }
 
@@ -150,13 +169,16 @@ void CStripChartCtrl::drawTimeGrid(Surface& surface, const Rect& rect) const {
         surface.selectPen(
             createPen(tick.penStyle(), tick.penWidth(), translateColor(tick.penColor())));
         const double minorStep = grid.columnStep / (minor + 1);
-        const auto at = [&](int i, int k) { return grid.column + i * grid.columnStep + k * minorStep; };
+        const auto at = [&](int i, int k) {
+            return grid.column + i * grid.columnStep + k * minorStep;
+        };
         objects::TickPixels lines(gridLine);
         if (objects::denserThanPixels(grid.columnStep))
             lines.run(roundedColumn(at(0, 1)), roundedColumn(at(intervals, minor)));
         else
             for (int i = 0; i <= intervals; ++i)
-                lines.spaced(minor, [&](int k) { return at(i, k); }, &roundedColumn);
+                lines.spaced(
+                    minor, [&](int k) { return at(i, k); }, &roundedColumn);
     }
     surface.selectPen(previous);
 }

@@ -40,6 +40,24 @@ int TraceMapping::map(float value) const {
     return static_cast<int>(origin_ + direction_ * offsetOf(value));
 }
 
+void TraceMapping::map(std::span<const float> values, int* pixels) const {
+    if (log_) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            pixels[i] = map(values[i]);
+        return;
+    }
+    // The linear case of offsetOf and map, written so that the compiler vectorises it.
+    const float lo = minValue_, hi = maxValue_;
+    const double min = lo, origin = origin_, direction = direction_, scale = scale_;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        float value = values[i];
+        value = value > lo ? value : lo;
+        value = value >= hi ? hi : value;
+        pixels[i] =
+            static_cast<int>(origin + direction * ((static_cast<double>(value) - min) * scale));
+    }
+}
+
 TraceStroke::TraceStroke(gfx::Surface& surface, const CPlot& plot, int minimumEdge)
     : surface_(surface), previousPen_(surface.selectPen(gfx::createPen(
                              gfx::PS_SOLID, plot.lineWidth(), gfx::translateColor(plot.color())))),
@@ -58,6 +76,15 @@ void TraceStroke::add(gfx::Point p) {
         return;
     }
     line_.add(p);
+}
+
+void TraceStroke::add(const int* xs, const int* ys, std::size_t n) {
+    if (!linesToMinimum_) {
+        line_.add(xs, ys, n);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        add(gfx::Point{xs[i], ys[i]});
 }
 
 } // namespace korvex::charts

@@ -12,6 +12,9 @@
 #include "core/gfx/pen.h"
 #include "objects/linear_scale.h"
 
+#include <cstddef>
+#include <span>
+
 namespace korvex::gfx {
 class Surface;
 }
@@ -26,6 +29,8 @@ public:
     static TraceMapping horizontal(const objects::CLinearScale& scale, const gfx::Rect& rect);
 
     int map(float value) const;
+    // map() of each value into pixels[0 ... values.size()).
+    void map(std::span<const float> values, int* pixels) const;
     // The offset in pixels (before cutting) of a value from the MinValue end.
     double offsetOf(float value) const;
 
@@ -54,6 +59,8 @@ public:
     TraceStroke& operator=(const TraceStroke&) = delete;
 
     void add(gfx::Point p);
+    // The points (xs[i], ys[i]), i < n, in order.
+    void add(const int* xs, const int* ys, std::size_t n);
     bool linesToMinimum() const { return linesToMinimum_; }
 
 private:

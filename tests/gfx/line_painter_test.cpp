@@ -1,13 +1,15 @@
 // The direct line painter against the region path it replaces for single segments: LineTo
 // must give exactly the pixels of a two-point Polyline (which still builds the segment's
 // region), for every pen, raster operation, background mode and clip; and a DenseTrace must
-// give exactly the pixels of MoveTo/LineTo through the same points.
+// give exactly the pixels of MoveTo/LineTo through the same points, whether it is given them one
+// at a time or in slices.
 
 #include "core/gfx/dense_trace.h"
 #include "core/gfx/surface.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -34,14 +36,20 @@ struct ClipCase {
 
 const ClipCase kClips[] = {
     {"none", [](Surface&) {}},
-    {"rect", [](Surface& s) { s.selectClipRegion(Region::rect({7, 5, 80, 60})); }},
+    {"rect",
+     [](Surface& s) {
+         s.selectClipRegion(Region::rect({7, 5, 80, 60}));
+     }},
     {"empty", [](Surface& s) { s.selectClipRegion(Region()); }},
     {"excluded",
      [](Surface& s) {
          s.selectClipRegion(Region::rect({3, 2, 90, 66}));
          s.excludeClipRect({30, 20, 60, 45});
      }},
-    {"ellipse", [](Surface& s) { s.selectClipRegion(Region::ellipse({0, 0, 97, 71})); }},
+    {"ellipse",
+     [](Surface& s) {
+         s.selectClipRegion(Region::ellipse({0, 0, 97, 71}));
+     }},
 };
 
 struct PenCase {
@@ -50,13 +58,19 @@ struct PenCase {
 };
 
 const PenCase kPens[] = {
-    {"solid", {PS_SOLID, 1, 0x2040c0}},       {"width0", {PS_SOLID, 0, 0x2040c0}},
+    {"solid", {PS_SOLID, 1, 0x2040c0}},
+    {"width0", {PS_SOLID, 0, 0x2040c0}},
     {"insideframe", {PS_INSIDEFRAME, 1, 0x102030}},
-    {"dash", {PS_DASH, 1, 0x00c000}},         {"dot", {PS_DOT, 1, 0xc00000}},
-    {"dashdot", {PS_DASHDOT, 1, 0x808000}},   {"dashdotdot", {PS_DASHDOTDOT, 1, 0x008080}},
-    {"wide2", {PS_SOLID, 2, 0x0000c0}},       {"wide3", {PS_SOLID, 3, 0xc000c0}},
-    {"wide4", {PS_SOLID, 4, 0x00c0c0}},       {"wide7", {PS_SOLID, 7, 0x406080}},
-    {"wideDash", {PS_DASH, 3, 0x604020}},     {"null", {PS_NULL, 1, 0}},
+    {"dash", {PS_DASH, 1, 0x00c000}},
+    {"dot", {PS_DOT, 1, 0xc00000}},
+    {"dashdot", {PS_DASHDOT, 1, 0x808000}},
+    {"dashdotdot", {PS_DASHDOTDOT, 1, 0x008080}},
+    {"wide2", {PS_SOLID, 2, 0x0000c0}},
+    {"wide3", {PS_SOLID, 3, 0xc000c0}},
+    {"wide4", {PS_SOLID, 4, 0x00c0c0}},
+    {"wide7", {PS_SOLID, 7, 0x406080}},
+    {"wideDash", {PS_DASH, 3, 0x604020}},
+    {"null", {PS_NULL, 1, 0}},
 };
 
 const int kRops[] = {R2_COPYPEN, R2_XORPEN, R2_NOT, R2_BLACK, R2_WHITE};
@@ -181,6 +195,67 @@ std::vector<Point> denseWalk(unsigned seed, int points, int spread) {
     return out;
 }
 
+// Adds the walk to the trace in slices of 1 ... maxSlice points (maxSlice 0: one at a time).
+void addInSlices(DenseTrace& trace, const std::vector<Point>& walk, unsigned seed, int maxSlice) {
+    if (maxSlice == 0) {
+        for (const Point& p : walk)
+            trace.add(p);
+        return;
+    }
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> length(1, maxSlice);
+    std::vector<int> xs, ys;
+    for (std::size_t i = 0; i < walk.size();) {
+        const std::size_t n = std::min(walk.size() - i, static_cast<std::size_t>(length(rng)));
+        xs.clear();
+        ys.clear();
+        for (std::size_t k = i; k < i + n; ++k) {
+            xs.push_back(walk[k].x);
+            ys.push_back(walk[k].y);
+        }
+        trace.add(xs.data(), ys.data(), n);
+        i += n;
+    }
+}
+
+TEST(LinePainterTest, DenseTraceInSlicesDrawsThePixelsOfItsLines) {
+    // Slices that end inside columns, on repeated points and on the last point.
+    for (const int maxSlice : {1, 3, 40, 1000})
+        for (unsigned seed = 1; seed <= 12; ++seed)
+            for (const PenCase& pen : kPens)
+                for (int rop : kRops) {
+                    const ClipCase& clip = kClips[seed % std::size(kClips)];
+                    const int points = 1 + static_cast<int>(seed * 71 % 900);
+                    const std::vector<Point> walk = denseWalk(seed + 100, points, 1 + seed % 20);
+                    Bitmap dense = patterned(), plain = patterned();
+                    Point endDense, endPlain;
+                    {
+                        Surface s(dense);
+                        clip.apply(s);
+                        s.selectPen(pen.pen);
+                        s.setROP2(rop);
+                        DenseTrace trace(s);
+                        addInSlices(trace, walk, seed, maxSlice);
+                        trace.finish();
+                        endDense = s.currentPosition();
+                    }
+                    {
+                        Surface s(plain);
+                        clip.apply(s);
+                        s.selectPen(pen.pen);
+                        s.setROP2(rop);
+                        s.moveTo(walk.front());
+                        for (std::size_t i = 1; i < walk.size(); ++i)
+                            s.lineTo(walk[i]);
+                        endPlain = s.currentPosition();
+                    }
+                    ASSERT_TRUE(samePixels(dense, plain))
+                        << "slices up to " << maxSlice << " seed " << seed << " " << pen.name
+                        << " rop " << rop << " " << clip.name;
+                    ASSERT_EQ(endDense, endPlain);
+                }
+}
+
 TEST(LinePainterTest, DenseTraceDrawsThePixelsOfItsLines) {
     for (unsigned seed = 1; seed <= 24; ++seed)
         for (const PenCase& pen : kPens)
@@ -228,26 +303,27 @@ TEST(LinePainterTest, DenseTraceOfOneColumnAndOfOnePoint) {
         {{4, 30}, {10, 30}, {10, 50}, {10, 20}, {11, 21}},
         {{4, 30}, {10, 12}, {10, 12}, {10, 60}},
     };
-    for (const PenCase& pen : kPens)
-        for (const auto& walk : walks) {
-            Bitmap dense = patterned(), plain = patterned();
-            {
-                Surface s(dense);
-                s.selectPen(pen.pen);
-                DenseTrace trace(s);
-                for (const Point& p : walk)
-                    trace.add(p);
+    for (const int maxSlice : {0, 1, 2, 8})
+        for (const PenCase& pen : kPens)
+            for (const auto& walk : walks) {
+                Bitmap dense = patterned(), plain = patterned();
+                {
+                    Surface s(dense);
+                    s.selectPen(pen.pen);
+                    DenseTrace trace(s);
+                    addInSlices(trace, walk, 5, maxSlice);
+                }
+                {
+                    Surface s(plain);
+                    s.selectPen(pen.pen);
+                    s.moveTo(walk.front());
+                    for (std::size_t i = 1; i < walk.size(); ++i)
+                        s.lineTo(walk[i]);
+                }
+                EXPECT_TRUE(samePixels(dense, plain))
+                    << pen.name << ": " << walk.size() << " points from y " << walk[0].y
+                    << ", slices up to " << maxSlice;
             }
-            {
-                Surface s(plain);
-                s.selectPen(pen.pen);
-                s.moveTo(walk.front());
-                for (std::size_t i = 1; i < walk.size(); ++i)
-                    s.lineTo(walk[i]);
-            }
-            EXPECT_TRUE(samePixels(dense, plain))
-                << pen.name << ": " << walk.size() << " points from y " << walk[0].y;
-        }
 }
 
 } // namespace

@@ -52,7 +52,7 @@ void DenseTrace::add(Point p) {
         low_ = std::min(low_, p.y);
         high_ = std::max(high_, p.y);
         last_ = p;
-        ++count_;
+        count_ = 2;
         return;
     }
     if (count_ > 1) fillColumn(low_, high_);
@@ -61,6 +61,53 @@ void DenseTrace::add(Point p) {
     last_ = p;
     count_ = 1;
     low_ = high_ = p.y;
+}
+
+void DenseTrace::add(const int* xs, const int* ys, std::size_t n) {
+    if (n == 0) return;
+    std::size_t i = 0;
+    if (!started_ || !collapse_) {
+        add(Point{xs[0], ys[0]});
+        i = 1;
+    }
+    if (!collapse_) {
+        for (; i < n; ++i)
+            add(Point{xs[i], ys[i]});
+        return;
+    }
+    while (i < n) {
+        std::size_t end = i;
+        while (end < n && xs[end] == last_.x)
+            ++end;
+        if (end > i) addToColumn(ys + i, end - i);
+        if (end < n) add(Point{xs[end], ys[end]}); // the line into the next column
+        i = end + 1;
+    }
+}
+
+// The state that adding ys one by one leaves. A one-pixel pen skips a point equal to the newest
+// (add), so the newest point is ys[t - 1], where ys[t ...] only repeat it, and the one before it
+// is ys[t - 2] (or the newest before these points): a repeat equals the point it follows, so
+// the skipped points change neither the rows nor that pair.
+void DenseTrace::addToColumn(const int* ys, std::size_t n) {
+    std::size_t t = n;
+    if (!wide_)
+        while (t > 0 && ys[t - 1] == (t >= 2 ? ys[t - 2] : last_.y))
+            --t;
+    if (t == 0) return;
+    int low = low_, high = high_;
+    for (std::size_t k = 0; k + 1 < t; ++k) {
+        low = std::min(low, ys[k]);
+        high = std::max(high, ys[k]);
+    }
+    if (t >= 2) last_.y = ys[t - 2];
+    previous_ = last_;
+    lowBefore_ = low;
+    highBefore_ = high;
+    last_.y = ys[t - 1];
+    low_ = std::min(low, last_.y);
+    high_ = std::max(high, last_.y);
+    count_ = 2;
 }
 
 void DenseTrace::finish() {

@@ -10,6 +10,8 @@
 
 #include "core/gfx/geometry.h"
 
+#include <cstddef>
+
 namespace korvex::gfx {
 
 class Surface;
@@ -22,20 +24,25 @@ public:
     DenseTrace& operator=(const DenseTrace&) = delete;
 
     void add(Point p);
+    // The points (xs[i], ys[i]), i < n, in order: the same pixels as adding them one by one,
+    // with each stretch of points in one column taken in a single pass.
+    void add(const int* xs, const int* ys, std::size_t n);
     // Draws what is still pending and leaves the current position at the last point.
     void finish();
 
 private:
     void fillColumn(int top, int bottom) const; // rows [top, bottom] of the current column
+    // Points ys[0 ... n) in the current column, n >= 1.
+    void addToColumn(const int* ys, std::size_t n);
 
     Surface& surface_;
     bool collapse_;
     bool wide_;
     bool started_ = false;
-    Point last_;     // the newest point
-    Point previous_; // the one before it, when it is in the same column
-    int count_ = 0;  // points in the current column (x = last_.x)
-    int low_ = 0, high_ = 0;          // rows of those points
+    Point last_;             // the newest point
+    Point previous_;         // the one before it, when it is in the same column
+    int count_ = 0;          // points in the current column (x = last_.x), counted up to 2
+    int low_ = 0, high_ = 0; // rows of those points
     int lowBefore_ = 0, highBefore_ = 0; // rows of all of them but the newest
 };
 
