@@ -1,11 +1,12 @@
 // korvex run PANEL.json [--iterations N] [--png OUT.png] [--set Name.Prop=V]... [--allow-idle]
-// runs a panel document headless and prints its run report; korvex check PANEL.json only
-// validates it.
+// runs a panel document headless and prints its run report; korvex check PANEL.json [--strict]
+// validates it and warns where it does something silently.
 #include "commands.h"
 
 #include "core/automation/variant.h"
 #include "core/gfx/png.h"
 #include "panel/panel.h"
+#include "panel/panel_warnings.h"
 
 #include <CLI/CLI.hpp>
 
@@ -83,6 +84,29 @@ int runPanel(const RunArguments& a) {
     }
 }
 
+struct CheckArguments {
+    std::string file;
+    bool strict = false;
+};
+
+// Problems refuse the document; a document that loads gets its warnings from a dry run of a
+// panel loaded for the purpose.
+int checkPanel(const CheckArguments& a) {
+    std::vector<panel::Problem> warnings;
+    try {
+        auto p = panel::Panel::load(a.file);
+        warnings = panel::warnings(*p);
+    } catch (const panel::PanelError& e) {
+        printProblems(a.file, e.problems());
+        return kExitFailure;
+    }
+    for (const panel::Problem& w : warnings)
+        std::fprintf(stderr, "%s: %s%swarning: %s\n", a.file.c_str(), w.path.c_str(),
+                     w.path.empty() ? "" : ": ", w.message.c_str());
+    std::printf("%s: ok\n", a.file.c_str());
+    return a.strict && !warnings.empty() ? kExitFailure : kExitOk;
+}
+
 } // namespace
 
 void addPanelCommands(CLI::App& app, int& status) {
@@ -101,21 +125,14 @@ void addPanelCommands(CLI::App& app, int& status) {
                             "Succeed even when a block fed by a wire never ran");
     runCommandApp->callback([run, &status] { status = runPanel(*run); });
 
-    auto file = std::make_shared<std::string>();
+    auto checked = std::make_shared<CheckArguments>();
     CLI::App* check = app.add_subcommand(
-        "check", "Validate a panel document: every problem with its JSON path; exit 0 when it "
-                 "loads.");
-    check->add_option("panel", *file, "Panel document (JSON)")->required();
-    check->callback([file, &status] {
-        const std::vector<panel::Problem> problems = panel::Panel::checkFile(*file);
-        if (!problems.empty()) {
-            printProblems(*file, problems);
-            status = kExitFailure;
-            return;
-        }
-        std::printf("%s: ok\n", file->c_str());
-        status = kExitOk;
-    });
+        "check", "Validate a panel document: every problem with its JSON path (exit 1); for a "
+                 "document that loads, warnings where it does something silently, from its "
+                 "wires and a dry run (exit 0, or 1 with --strict).");
+    check->add_option("panel", checked->file, "Panel document (JSON)")->required();
+    check->add_flag("--strict", checked->strict, "Exit 1 when there are warnings");
+    check->callback([checked, &status] { status = checkPanel(*checked); });
 }
 
 } // namespace korvex::cli

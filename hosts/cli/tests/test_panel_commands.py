@@ -65,3 +65,26 @@ def test_a_block_that_never_ran_fails_the_run_unless_allowed(tmp_path):
     assert "Graph1 never ran: waiting for YData" in result.stderr
     assert "never ran: waiting for YData" in result.stdout
     assert korvex("run", doc, "--allow-idle").returncode == 0
+
+
+def test_check_warns_where_a_document_does_something_silently(tmp_path):
+    # A scale on a plain wire is ignored, and the chart's Y axis hides most of the sine.
+    doc = tmp_path / "silent.json"
+    doc.write_text(json.dumps({"format": "korvex-panel", "version": 1, "controls": [
+        {"name": "Gen1", "progId": "KORVEX.SignalGeneratorCtrl", "rect": [0, 0, 32, 32],
+         "set": {"Frequency": 1, "BlockSize": 8, "SampleRate": 8, "Amplitude": 2.5}},
+        {"name": "Strip1", "progId": "KORVEX.StripChartCtrl.1", "rect": [0, 0, 200, 150],
+         "set": {"YAxis(0).LinearScale.MinValue": 0, "YAxis(0).LinearScale.MaxValue": 1.2}}],
+        "wires": [{"from": "Gen1.DataReady", "value": "ValueOut", "scale": 2,
+                   "to": "Strip1.Data"}]}))
+    result = korvex("check", doc)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == f"{doc}: ok\n"
+    assert result.stderr.splitlines() == [
+        f"{doc}: /wires/0/scale: warning: a scale applies to a \"bins\" transform only; "
+        "a plain wire ignores it",
+        f"{doc}: /wires/0: warning: values -2.5 ... 2.5 lie outside Strip1's Y axis 0 ... 1.2"]
+    assert korvex("check", doc, "--strict").returncode == 1
+    for example in sorted(PANELS.glob("*.json")):
+        clean = korvex("check", example, "--strict")
+        assert clean.returncode == 0 and clean.stderr == "", clean.stderr
