@@ -137,6 +137,19 @@ void BM_SpectrumAnalyserIteration(benchmark::State& state) {
 }
 BENCHMARK(BM_SpectrumAnalyserIteration)->Unit(benchmark::kMicrosecond);
 
+// The tutorial's filter lab: a 1024-sample square wave through a 63-tap FIR, a bypass Select, an
+// FFT and a Graph, a knob and a switch as sources. Goal: 50 000 iterations a second.
+void BM_FilterLabIteration(benchmark::State& state) {
+    linkPanelClasses();
+    auto panel = panel::Panel::load(kExamples / "tutorial" / "filter_lab.json");
+    panel->runner().arm();
+    for (auto _ : state) panel->runner().iterate();
+    if (!panel->runner().report().ok()) state.SkipWithError("the filter lab reported a failure");
+    state.counters["iterations/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FilterLabIteration)->Unit(benchmark::kMicrosecond);
+
 void BM_ChainThroughRunner(benchmark::State& state) {
     auto panel = panel::Panel::fromJson(chainDocument());
     panel->runner().arm();
