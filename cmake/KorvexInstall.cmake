@@ -40,3 +40,21 @@ foreach(pc korvex korvex-c)
   install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${KORVEX_PKGCONFIG_DIR}
     COMPONENT development)
 endforeach()
+
+# The Qt component (find_package(Korvex COMPONENTS qt) -> Korvex::qt): the Qt host and the
+# typed widgets, their headers under include/korvex/qt/, and the Designer plugin in Qt's
+# plugin folder of the prefix.
+if(TARGET korvex_qt_widgets)
+  install(TARGETS korvex_qt korvex_qt_widgets EXPORT KorvexQtTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT qt)
+  install(EXPORT KorvexQtTargets NAMESPACE Korvex:: DESTINATION ${KORVEX_CMAKE_DIR} COMPONENT qt)
+  install(FILES
+      ${PROJECT_SOURCE_DIR}/hosts/qt/control_widget.h ${PROJECT_SOURCE_DIR}/hosts/qt/hosted_control.h
+      ${PROJECT_SOURCE_DIR}/hosts/qt/property_dialog.h ${PROJECT_SOURCE_DIR}/hosts/qt/qt_container.h
+      ${PROJECT_SOURCE_DIR}/hosts/qt/variant_conversion.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/korvex/qt COMPONENT qt)
+  install(FILES ${PROJECT_SOURCE_DIR}/hosts/qt/widgets/typed_control.h
+      ${PROJECT_SOURCE_DIR}/hosts/qt/widgets/widget_catalogue.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/korvex/qt/widgets COMPONENT qt)
+  # The Designer plugin's rule is beside it (hosts/qt/designer), where Qt's folders are known.
+endif()

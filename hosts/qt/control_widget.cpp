@@ -14,14 +14,18 @@
 #include "qt/screen_image.h"
 #include "qt/variant_conversion.h"
 
+#include <QColor>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleHints>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -40,6 +44,11 @@ struct ControlWidget::Shown {
     gfx::Point fedCursor{-1, -1}; // the last mouse position given to the desktop
     bool windowVisible = true;
     Qt::KeyboardModifiers modifiers;
+    // The last left press, for telling the second click of a double click.
+    quint64 pressTime = 0;
+    QPointF pressPosition;
+    bool pressWasSecondClick = false;
+    bool leftHeld = false;
 };
 
 namespace {
@@ -117,15 +126,19 @@ ControlWidget* ControlWidget::adopt(control::ControlBase& control, const QString
 
 void ControlWidget::connectSession() {
     session_->setEventHandler([this](const std::string& name, std::span<Variant> args) {
+        QPointer<ControlWidget> self(this);
+        controlEventFired(name, args);
+        if (!self) return;
         QVariantList values;
         for (const Variant& a : args)
             values.push_back(toQVariant(a));
-        emit event(QString::fromStdString(name), values);
+        emit controlEvent(QString::fromStdString(name), values);
     });
     container_->setHelpHandler([this](const host::HelpRequest& request) {
         emit helpRequested(QString::fromStdString(request.helpFile), request.context);
     });
     container_->setInvalidateHandler([this] { presentSoon(); });
+    container_->setPropertiesAppliedHandler([this] { emit edited(); });
     session_->desktop().setActivityListener([this] { presentSoon(); });
     const gfx::Size extent = session_->initialExtent();
     resize(std::max(1, extent.cx), std::max(1, extent.cy));
@@ -140,6 +153,7 @@ ControlWidget::~ControlWidget() {
         container_->setWidget(nullptr);
         container_->setHelpHandler(nullptr);
         container_->setInvalidateHandler(nullptr);
+        container_->setPropertiesAppliedHandler(nullptr);
     }
 }
 
@@ -148,13 +162,44 @@ bool ControlWidget::fail(const QString& text) {
     return false;
 }
 
+ControlWidget::InputMark ControlWidget::markInput() {
+    control::ControlBase& c = session_->control();
+    const InputMark mark{session_->customEventCount(), c.isModified()};
+    c.setModifiedFlag(false);
+    return mark;
+}
+
+void ControlWidget::checkInput(const InputMark& mark) {
+    control::ControlBase& c = session_->control();
+    const bool changed = c.isModified() || session_->customEventCount() != mark.customEvents;
+    c.setModifiedFlag(c.isModified() || mark.wasModified);
+    if (changed) emit edited();
+}
+
+bool ControlWidget::isSecondClick(const QMouseEvent& e) {
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const QPointF moved = e.globalPosition() - shown_->pressPosition;
+    const bool second = !shown_->pressWasSecondClick && shown_->pressTime != 0 &&
+                        e.timestamp() - shown_->pressTime <
+                            static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
+                        std::abs(moved.x()) <= hints->mouseDoubleClickDistance() &&
+                        std::abs(moved.y()) <= hints->mouseDoubleClickDistance();
+    shown_->pressTime = e.timestamp();
+    shown_->pressPosition = e.globalPosition();
+    shown_->pressWasSecondClick = second;
+    return second;
+}
+
+void ControlWidget::controlEventFired(const std::string&, std::span<Variant>) {}
+
 control::ControlBase* ControlWidget::control() const {
     return session_ ? &session_->control() : nullptr;
 }
 
 // --- late-bound access ---
 
-QVariant ControlWidget::get(const QString& name) {
+QVariant ControlWidget::get(const QString& name, bool* ok) {
+    if (ok) *ok = false;
     if (!session_) return {};
     const auto keep = session_;
     InvokeResult r = keep->get(name.toStdString());
@@ -163,21 +208,64 @@ QVariant ControlWidget::get(const QString& name) {
         fail(describe(r.hr, r.description));
         return {};
     }
+    if (ok) *ok = true;
     return toQVariant(r.value);
 }
+
+namespace {
+
+// The declared type of the property a dotted path ends in (null when it cannot be found).
+const TypeDesc* propertyType(HostedControl& session, const QString& path) {
+    const std::string text = path.toStdString();
+    int depth = 0;
+    std::size_t dot = std::string::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '(') ++depth;
+        if (text[i] == ')') --depth;
+        if (text[i] == '.' && depth == 0) dot = i;
+    }
+    Dispatch* owner = &session.control();
+    Ref<Dispatch> hold;
+    if (dot != std::string::npos) {
+        InvokeResult r = session.get(text.substr(0, dot));
+        if (!r.ok() || r.value.deref().vt() != VT_DISPATCH || !r.value.deref().dispatch())
+            return nullptr;
+        hold = r.value.deref().dispatch();
+        owner = hold.get();
+    }
+    std::string last = dot == std::string::npos ? text : text.substr(dot + 1);
+    last = last.substr(0, last.find('('));
+    const MemberInfo* member = owner->interfaceInfo().find(std::string_view(last));
+    return member != nullptr ? &member->type : nullptr;
+}
+
+} // namespace
 
 bool ControlWidget::put(const QString& name, const QVariant& value) {
     if (!session_) return fail(error_);
     const auto keep = session_;
     QPointer<ControlWidget> self(this);
-    InvokeResult r = keep->put(name.toStdString(), fromQVariant(value));
+    Variant converted = fromQVariant(value);
+    // "#rrggbb" (or "#rgb") names a colour only where the property is a colour.
+    if (value.typeId() == QMetaType::QString && value.toString().startsWith('#')) {
+        const TypeDesc* type = propertyType(*keep, name);
+        if (type != nullptr && type->base == BaseType::OleColor) {
+            const QColor color = QColor::fromString(value.toString());
+            if (!color.isValid() || value.toString().size() > 7)
+                return fail(describe(DISP_E_TYPEMISMATCH,
+                                     "not a colour: " + value.toString().toStdString()));
+            converted = fromQVariant(color);
+        }
+    }
+    InvokeResult r = keep->put(name.toStdString(), std::move(converted));
     if (!self) return r.ok();
     presentSoon();
     if (!r.ok()) return fail(describe(r.hr, r.description));
     return true;
 }
 
-QVariant ControlWidget::invoke(const QString& name, const QVariantList& args) {
+QVariant ControlWidget::invoke(const QString& name, const QVariantList& args, bool* ok) {
+    if (ok) *ok = false;
     if (!session_) return {};
     const auto keep = session_;
     QPointer<ControlWidget> self(this);
@@ -185,6 +273,7 @@ QVariant ControlWidget::invoke(const QString& name, const QVariantList& args) {
     for (const QVariant& a : args)
         values.push_back(fromQVariant(a));
     InvokeResult r = keep->invoke(name.toStdString(), values);
+    if (ok) *ok = r.ok();
     if (!self) return r.ok() ? toQVariant(r.value) : QVariant();
     presentSoon();
     if (!r.ok()) {
@@ -280,6 +369,7 @@ void ControlWidget::present() {
             setVisible(shown_->windowVisible);
         }
     }
+    if (self) presented();
 }
 
 void ControlWidget::paintEvent(QPaintEvent* e) {
@@ -324,12 +414,32 @@ std::optional<MouseButton> buttonOf(Qt::MouseButton button) {
         if (self) present();                                                                       \
     } while (false)
 
+// A person's input: none in design mode; edited() when it changed the control.
+#define KORVEX_INPUT(call)                                                                         \
+    do {                                                                                           \
+        if (!session_ || !userMode()) return;                                                      \
+        const auto keep = session_;                                                                \
+        QPointer<ControlWidget> self(this);                                                        \
+        const InputMark mark = markInput();                                                        \
+        call;                                                                                      \
+        if (!self) return;                                                                         \
+        checkInput(mark);                                                                          \
+        if (self) present();                                                                       \
+    } while (false)
+
 void ControlWidget::mousePressEvent(QMouseEvent* e) {
     const gfx::Point p = pointOf(e->position());
     const std::optional<MouseButton> button = buttonOf(e->button());
     if (!button) return e->ignore();
     shown_->fedCursor = p;
-    KORVEX_FORWARD(keep->desktop().mouseDown(p, *button));
+    const bool secondClick = *button == MouseButton::Left && isSecondClick(*e);
+    if (*button == MouseButton::Left) shown_->leftHeld = true;
+    KORVEX_INPUT({
+        if (secondClick)
+            keep->desktop().doubleClickDown(p, *button);
+        else
+            keep->desktop().mouseDown(p, *button);
+    });
 }
 
 void ControlWidget::mouseReleaseEvent(QMouseEvent* e) {
@@ -337,28 +447,41 @@ void ControlWidget::mouseReleaseEvent(QMouseEvent* e) {
     const std::optional<MouseButton> button = buttonOf(e->button());
     if (!button) return e->ignore();
     shown_->fedCursor = p;
-    KORVEX_FORWARD(keep->desktop().mouseUp(p, *button));
+    if (*button == MouseButton::Left) shown_->leftHeld = false;
+    KORVEX_INPUT(keep->desktop().mouseUp(p, *button));
 }
 
 void ControlWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     const gfx::Point p = pointOf(e->position());
     const std::optional<MouseButton> button = buttonOf(e->button());
     if (!button) return e->ignore();
+    if (session_ && !userMode()) {
+        // Design mode: the control's pages, after the click's own events are done.
+        if (*button == MouseButton::Left)
+            QTimer::singleShot(0, this, [this] { showPropertyPages(); });
+        return;
+    }
+    // The press before this event was the double click already; a platform that sends the
+    // double click instead of a second press gets it here.
+    if (shown_->leftHeld || *button != MouseButton::Left) return;
     shown_->fedCursor = p;
-    KORVEX_FORWARD(keep->desktop().doubleClickDown(p, *button));
+    shown_->leftHeld = true;
+    shown_->pressWasSecondClick = true;
+    KORVEX_INPUT(keep->desktop().doubleClickDown(p, *button));
 }
 
 void ControlWidget::mouseMoveEvent(QMouseEvent* e) {
     const gfx::Point p = pointOf(e->position());
     if (p == shown_->fedCursor) return;
     shown_->fedCursor = p;
-    KORVEX_FORWARD(keep->desktop().mouseMove(p));
+    KORVEX_INPUT(keep->desktop().mouseMove(p));
 }
 
 void ControlWidget::wheelEvent(QWheelEvent* e) {
     const gfx::Point p = pointOf(e->position());
     bool handled = false;
-    KORVEX_FORWARD(handled = keep->desktop().mouseWheel(p, e->angleDelta().y()));
+    e->ignore();
+    KORVEX_INPUT(handled = keep->desktop().mouseWheel(p, e->angleDelta().y()));
     // Unhandled, the wheel goes on to the parent (a scroll area scrolls).
     e->setAccepted(handled);
 }
@@ -376,12 +499,12 @@ void ControlWidget::syncModifiers(Qt::KeyboardModifiers modifiers) {
 }
 
 void ControlWidget::keyPressEvent(QKeyEvent* e) {
-    if (!session_) return e->ignore();
+    if (!session_ || !userMode()) return e->ignore();
     const int vk = virtualKeyOf(e->key());
     const bool modifierKey =
         vk == window::VK_SHIFT || vk == window::VK_CONTROL || vk == window::VK_MENU;
     const std::optional<char32_t> character = modifierKey ? std::nullopt : characterOf(*e);
-    KORVEX_FORWARD({
+    KORVEX_INPUT({
         syncModifiers(e->modifiers());
         if (vk != 0 && !modifierKey) keep->desktop().keyDown(vk);
         if (character && !(e->modifiers() & Qt::ControlModifier))
@@ -392,9 +515,9 @@ void ControlWidget::keyPressEvent(QKeyEvent* e) {
 }
 
 void ControlWidget::keyReleaseEvent(QKeyEvent* e) {
-    if (!session_) return e->ignore();
+    if (!session_ || !userMode()) return e->ignore();
     const int vk = virtualKeyOf(e->key());
-    KORVEX_FORWARD({
+    KORVEX_INPUT({
         if (vk != 0) keep->desktop().keyUp(vk);
         syncModifiers(e->modifiers());
     });
@@ -424,6 +547,7 @@ void ControlWidget::contextMenuEvent(QContextMenuEvent* e) {
     if (menu.exec(e->globalPos()) == properties && self) showPropertyPages();
 }
 
+#undef KORVEX_INPUT
 #undef KORVEX_FORWARD
 
 } // namespace korvex::qt

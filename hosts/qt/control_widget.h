@@ -4,7 +4,8 @@
 // Implements
 //   [x] creation by ProgID or from stored data (positional stream or property-bag JSON)
 //   [x] late-bound get / put / invoke by name (dotted paths reach sub-objects) and a signal
-//       for every event the control fires
+//       for every event the control fires; QColor, "#rrggbb" and QFont for colour and font
+//       properties
 //   [x] painting from the control's own surface; only what changed is repainted; at any
 //       device-pixel ratio the pixels are scaled whole, never smoothed
 //   [x] sizeHint from the control's extent; the control follows the widget's size
@@ -15,6 +16,9 @@
 //   [x] the control's cursors as QCursor; its posted work on Qt's event loop
 //   [x] ShowHelp / QuickHelp as a tooltip and the helpRequested signal
 //   [x] ShowPropertyPages and the context menu's "Properties..." as a modal PropertyDialog
+//   [x] design mode (userMode false): no input reaches the control; a double click opens its
+//       property pages
+//   [x] edited(): a person changed what the control stores (input, mnemonic, property pages)
 // Nothing of the control's rules lives here: the widget turns Qt's events into the desktop's
 // input and shows what the desktop composites.
 
@@ -23,8 +27,16 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 
+class QMouseEvent;
+
+namespace korvex::automation {
+class Variant;
+}
 namespace korvex::control {
 class ControlBase;
 }
@@ -58,17 +70,19 @@ public:
     // The control itself, for C++ hosts that use its typed members (null when invalid).
     control::ControlBase* control() const;
 
-    // Late-bound access by name. get and invoke return an invalid QVariant on failure, put
-    // false; errorString() tells why.
-    QVariant get(const QString& name);
+    // Late-bound access by name. get and invoke return an invalid QVariant on failure (and set
+    // *ok to false), put returns false; errorString() tells why. A colour property takes a
+    // QColor or a "#rrggbb" text, a font property a QFont.
+    QVariant get(const QString& name, bool* ok = nullptr);
     bool put(const QString& name, const QVariant& value);
-    QVariant invoke(const QString& name, const QVariantList& args = {});
+    QVariant invoke(const QString& name, const QVariantList& args = {}, bool* ok = nullptr);
 
     // The control's state in its two stored forms.
     QByteArray saveStream();
     QString saveBag();
 
-    // The container's ambient properties.
+    // The container's ambient properties. In design mode (false) the widget sends the control
+    // no mouse or keyboard input and a double click opens the property pages.
     bool userMode() const;
     void setUserMode(bool userMode);
     void setDisplayName(const QString& name);
@@ -80,15 +94,30 @@ public:
     QSize minimumSizeHint() const override { return {1, 1}; }
 
 signals:
-    // Every event the control fires, with its arguments (by-reference ones by value).
-    void event(const QString& name, const QVariantList& args);
+    // Every event the control fires, with its arguments (by-reference ones by value, as the
+    // control's sinks left them).
+    void controlEvent(const QString& name, const QVariantList& args);
     // ShowHelp, QuickHelp or a page's Help: the topic of the help file.
     void helpRequested(const QString& helpFile, quint32 context);
-
-public:
-    using QWidget::event;
+    // A person changed the control: input through the widget or a mnemonic after which it
+    // marked itself modified or fired one of its own events (a knob turned, a switch
+    // flipped), or its property pages applied. Changes through put() or by a running panel
+    // are not edits.
+    void edited();
 
 protected:
+    // For typed subclasses: a control made from a ProgID and stored data (at most one).
+    ControlWidget(QWidget* parent, const QString& progId, const QByteArray* stream,
+                  const QString* bag);
+    // Every event the control fires, before controlEvent; by-reference arguments may be
+    // written. The widget may be deleted inside.
+    virtual void controlEventFired(const std::string& name, std::span<automation::Variant> args);
+    // What the widget shows was just brought up to date with the control.
+    virtual void presented() {}
+    // A repaint on the event loop, after a change made through the control itself.
+    void presentSoon();
+    void setErrorString(const QString& text) { error_ = text; }
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -104,17 +133,25 @@ protected:
 
 private:
     friend class MnemonicRouter;
-    ControlWidget(QWidget* parent, const QString& progId, const QByteArray* stream,
-                  const QString* bag);
     void start(const QByteArray* stream, const QString* bag);
     // The widget's side of a session: event, help and repaint hooks, its first size.
     void connectSession();
     // Posted messages, painting, then what the desktop shows, its cursor, focus and
     // visibility, mirrored on the widget. Safe to call at any time.
     void present();
-    void presentSoon();
     void syncModifiers(Qt::KeyboardModifiers modifiers);
     bool fail(const QString& text);
+    // Around a person's input to the control: edited() when the control marked itself
+    // modified or fired one of its own events meanwhile.
+    struct InputMark {
+        std::uint64_t customEvents = 0;
+        bool wasModified = false;
+    };
+    InputMark markInput();
+    void checkInput(const InputMark& mark);
+    // Qt sends the second press of a double click before its double-click event; the desktop
+    // takes that press as the double click itself, decided here by Qt's interval and distance.
+    bool isSecondClick(const QMouseEvent& event);
 
     QString progId_;
     QString error_;

@@ -64,6 +64,7 @@ void HostedControl::attach() {
 
     sinkCookie_ = control_->events().connect(
         makeRef<CallbackSink>([this](DispId id, std::span<Variant> args) {
+            if (id > 0) ++customEvents_; // stock events (mouse, keys, clicks) are negative
             if (!onEvent_) return;
             const EventInfo* event = control_->eventInfo().find(id);
             onEvent_(event != nullptr ? event->name : "Event" + std::to_string(id), args);

@@ -68,6 +68,9 @@ public:
     // The stored forms of the control's state.
     std::vector<std::uint8_t> saveStream();
     std::string saveBag();
+    // How many of the control's own events (not the stock mouse, key and click events) it
+    // has fired: input that made it fire one changed it.
+    std::uint64_t customEventCount() const { return customEvents_; }
 
     // The control's window and extent follow the host's size.
     void resize(gfx::Size size);
@@ -89,6 +92,7 @@ private:
     gfx::Size initialExtent_;
     std::uint32_t sinkCookie_ = 0;
     EventHandler onEvent_;
+    std::uint64_t customEvents_ = 0;
 };
 
 } // namespace korvex::qt

@@ -37,7 +37,7 @@ bool MnemonicRouter::eventFilter(QObject* watched, QEvent* event) {
     QWidget* w = top;
     do {
         if (auto* c = qobject_cast<ControlWidget*>(w);
-            c != nullptr && c->session_ && c->isVisible() && c->isEnabled())
+            c != nullptr && c->session_ && c->isVisible() && c->isEnabled() && c->userMode())
             widgets.push_back(c);
         w = w->nextInFocusChain();
     } while (w != nullptr && w != top);
@@ -53,9 +53,14 @@ bool MnemonicRouter::eventFilter(QObject* watched, QEvent* event) {
     }
     const window::Message message{window::kNoWindow, window::WM_SYSKEYDOWN,
                                   static_cast<window::WPARAM>(vk), 1 | window::kKeyDataAltDown};
-    window::MnemonicTarget* taken = window::routeAccelerator(entries, focus, message);
-    if (taken == nullptr) return false;
+    std::vector<ControlWidget::InputMark> marks;
+    for (ControlWidget* c : widgets)
+        marks.push_back(c->markInput());
     std::vector<QPointer<ControlWidget>> alive(widgets.begin(), widgets.end());
+    window::MnemonicTarget* taken = window::routeAccelerator(entries, focus, message);
+    for (std::size_t i = 0; i < alive.size(); ++i)
+        if (alive[i]) alive[i]->checkInput(marks[i]);
+    if (taken == nullptr) return false;
     for (std::size_t i = 0; i < alive.size(); ++i)
         if (alive[i] && entries[i].target == taken) alive[i]->present();
     return true;

@@ -122,14 +122,19 @@ void PropertyDialog::showRefusal() {
 }
 
 void PropertyDialog::apply() {
-    const bool applied = frame_->apply();
+    // A refusal may come after earlier pages were written: an attempt with changes counts.
+    const bool pending = frame_->canApply();
+    const bool taken = frame_->apply();
     showFrame();
-    if (!applied) showRefusal();
+    if (pending) emit applied();
+    if (!taken) showRefusal();
 }
 
 void PropertyDialog::accept() {
+    const bool pending = frame_->canApply();
     const bool closed = frame_->ok();
     showFrame();
+    if (pending) emit applied();
     if (!closed) {
         showRefusal();
         return;

@@ -44,6 +44,10 @@ public:
     void accept() override; // OK: apply, then close when everything was taken
     void reject() override; // Cancel: close, writing nothing
 
+signals:
+    // Apply or OK wrote (or began to write) the pages' changes into the controls.
+    void applied();
+
 private:
     void apply();
     void showFrame();

@@ -69,6 +69,9 @@ automation::HRESULT QtContainer::showPropertyFrame(const host::PropertyFrameRequ
     }
     if (owner != nullptr)
         QObject::connect(owner, &QObject::destroyed, dialog.data(), &QDialog::reject);
+    QObject::connect(dialog.data(), &PropertyDialog::applied, dialog.data(), [this] {
+        if (appliedHandler_) appliedHandler_();
+    });
     dialog->exec();
     delete dialog.data();
     return automation::S_OK;

@@ -38,6 +38,10 @@ public:
     void setInvalidateHandler(std::function<void()> handler) {
         invalidateHandler_ = std::move(handler);
     }
+    // Told when a property dialog of this container wrote its pages (Apply or OK).
+    void setPropertiesAppliedHandler(std::function<void()> handler) {
+        appliedHandler_ = std::move(handler);
+    }
     // Tests answer message boxes without a modal box (null: QMessageBox).
     void setMessageBoxHandler(std::function<int(const host::MessageBoxRequest&)> handler) {
         messageBoxHandler_ = std::move(handler);
@@ -73,6 +77,7 @@ private:
     const host::Site* extendedFor_ = nullptr;
     std::function<void(const host::HelpRequest&)> helpHandler_;
     std::function<void()> invalidateHandler_;
+    std::function<void()> appliedHandler_;
     std::function<int(const host::MessageBoxRequest&)> messageBoxHandler_;
     std::function<automation::HRESULT(const host::PropertyFrameRequest&)> frameHandler_;
 };

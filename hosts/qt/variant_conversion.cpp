@@ -1,9 +1,14 @@
 #include "qt/variant_conversion.h"
 
+#include "core/automation/font.h"
 #include "core/automation/safearray.h"
+#include "core/gfx/color.h"
 
+#include <QColor>
+#include <QFont>
 #include <QVariantList>
 
+#include <algorithm>
 #include <vector>
 
 namespace korvex::qt {
@@ -111,11 +116,43 @@ Variant fromQVariant(const QVariant& value) {
         }
         return Variant(SafeArray::ofVariants(elements));
     }
+    case QMetaType::QColor: {
+        // OLE_COLOR 0x00bbggrr; the alpha channel has no place in it.
+        const QColor c = value.value<QColor>().toRgb();
+        return Variant(static_cast<std::uint32_t>(gfx::rgb(c.red(), c.green(), c.blue())));
+    }
+    case QMetaType::QFont:
+        return Variant(Ref<Dispatch>(makeRef<FontObject>(fontDescriptionOf(value.value<QFont>()))));
     default:
         if (value.metaType() == QMetaType::fromType<ObjectRef>())
             return Variant(value.value<ObjectRef>().object);
         return Variant(value.toString().toStdString());
     }
+}
+
+gfx::FontDescription fontDescriptionOf(const QFont& font) {
+    gfx::FontDescription d;
+    if (!font.family().isEmpty()) d.name = font.family().toStdString();
+    // The device is 96 dots per inch: a pixel-sized font has 0.75 points a pixel.
+    if (font.pointSizeF() > 0)
+        d.sizePoints = font.pointSizeF();
+    else if (font.pixelSize() > 0)
+        d.sizePoints = font.pixelSize() * 72.0 / 96.0;
+    d.weight = static_cast<short>(std::clamp(static_cast<int>(font.weight()), 0, 1000));
+    d.italic = font.italic();
+    d.underline = font.underline();
+    d.strikethrough = font.strikeOut();
+    return d;
+}
+
+QFont toQFont(const gfx::FontDescription& d) {
+    QFont font(QString::fromStdString(d.name));
+    if (d.sizePoints > 0) font.setPointSizeF(d.sizePoints);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(d.weight, 1, 1000)));
+    font.setItalic(d.italic);
+    font.setUnderline(d.underline);
+    font.setStrikeOut(d.strikethrough);
+    return font;
 }
 
 } // namespace korvex::qt

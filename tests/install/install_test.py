@@ -1,5 +1,7 @@
 """Installs the build into a temporary prefix, builds the consumer programs against it through
-the CMake package and through pkg-config, runs them and checks the Led picture they write.
+the CMake package and through pkg-config, runs them and checks the Led picture they write; when
+the build has the Qt widgets, builds a Qt program with COMPONENTS qt and checks what a missing
+component says.
 
 usage: install_test.py BUILD_DIR CXX CC"""
 
@@ -15,9 +17,14 @@ sys.path.insert(0, str(HERE.parent / "tools"))
 import png_pixels  # noqa: E402
 
 
-def run(*command, env=None, cwd=None):
+def run(*command, env=None, cwd=None, fails=False):
     result = subprocess.run([str(c) for c in command], env=env, cwd=cwd, text=True,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if fails:
+        if result.returncode == 0:
+            raise SystemExit(f"succeeded, expected a failure: {' '.join(map(str, command))}\n"
+                             f"{result.stdout}")
+        return result.stdout
     if result.returncode != 0:
         raise SystemExit(f"failed ({result.returncode}): {' '.join(map(str, command))}\n"
                          f"{result.stdout}")
@@ -84,6 +91,40 @@ def build_with_pkg_config(prefix, lib, work, cxx, cc):
     assert run(program, env=dict(os.environ, LD_LIBRARY_PATH=str(lib))).strip() == "ok"
 
 
+def has_qt(build_dir):
+    # Generated with the Qt widgets, which are built when Qt 6 Widgets is installed.
+    return (pathlib.Path(build_dir) / "include" / "korvex" / "qt" / "widgets.h").is_file()
+
+
+def check_qt_component(prefix, lib, work, cxx, cc):
+    include = prefix / "include" / "korvex" / "qt"
+    for header in ("widgets.h", "control_widget.h", "widgets/typed_control.h"):
+        assert (include / header).is_file(), header
+    plugins = sorted(prefix.glob("lib*/**/qt6/plugins/designer/libkorvex_designer.so"))
+    assert plugins, f"no Designer plugin under {prefix}"
+    build = work / "qt-consumer"
+    run("cmake", "-S", HERE / "consumer_qt", "-B", build, f"-DCMAKE_PREFIX_PATH={prefix}",
+        f"-DCMAKE_CXX_COMPILER={cxx}", "-DCMAKE_BUILD_TYPE=Release")
+    run("cmake", "--build", build)
+    picture = work / "qt-knob.png"
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen",
+               KORVEX_SETTINGS=str(work / "settings.json"))
+    out = run(build / "knob_window", picture, env=env).strip().splitlines()[-1]
+    assert out == "saved 7 #0000ff", out
+    assert picture.is_file()
+
+    # A component that does not exist, and one whose files are missing, say which and why.
+    def configure_failure(components, name):
+        return run("cmake", "-S", HERE / "consumer_components", "-B", work / name,
+                   f"-DCMAKE_PREFIX_PATH={prefix}", f"-DCMAKE_CXX_COMPILER={cxx}",
+                   f"-DKORVEX_COMPONENTS={components}", fails=True)
+    out = configure_failure("qt;gtk", "components-unknown")
+    assert "component gtk: there is no such component" in out, out
+    (lib / "cmake" / "Korvex" / "KorvexQtTargets.cmake").unlink()
+    out = configure_failure("qt", "components-missing")
+    assert "component qt: it is not installed" in out, out
+
+
 def main():
     build_dir, cxx, cc = sys.argv[1:4]
     work = pathlib.Path(tempfile.mkdtemp(prefix="korvex-install-"))
@@ -93,6 +134,8 @@ def main():
         lib = check_installed_files(prefix)
         build_with_cmake(prefix, work, cxx, cc)
         build_with_pkg_config(prefix, lib, work, cxx, cc)
+        if has_qt(build_dir):
+            check_qt_component(prefix, lib, work, cxx, cc)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("installed package builds and runs both ways")

@@ -1,10 +1,11 @@
 // korvex-typegen: writes what is generated from the type library: the typed C++ wrappers, the
-// Python package's stubs and the reference pages with their pictures.
+// typed Qt widgets, the Python package's stubs and the reference pages with their pictures.
 //
-//   korvex-typegen [--cpp FILE] [--python DIR --python-template FILE]
-//                  [--reference DIR [--gallery FILE]]
+//   korvex-typegen [--cpp FILE] [--qt-header FILE --qt-source FILE --qt-include NAME]
+//                  [--python DIR --python-template FILE] [--reference DIR [--gallery FILE]]
 #include "cpp_wrappers.h"
 #include "python_stubs.h"
+#include "qt_widgets.h"
 #include "reference_pages.h"
 #include "type_model.h"
 #include "write_file.h"
@@ -16,15 +17,16 @@
 
 int main(int argc, char** argv) {
     using namespace korvex::typegen;
-    std::map<std::string, std::string> options = {{"--cpp", ""},
-                                                  {"--python", ""},
-                                                  {"--python-template", ""},
-                                                  {"--reference", ""},
-                                                  {"--gallery", ""}};
+    std::map<std::string, std::string> options = {
+        {"--cpp", ""},       {"--qt-header", ""},
+        {"--qt-source", ""}, {"--qt-include", "korvex/qt/widgets.h"},
+        {"--python", ""},    {"--python-template", ""},
+        {"--reference", ""}, {"--gallery", ""}};
     for (int i = 1; i < argc; i += 2) {
         auto option = options.find(argv[i]);
         if (option == options.end() || i + 1 >= argc) {
-            std::fputs("usage: korvex-typegen [--cpp FILE] [--python DIR --python-template FILE] "
+            std::fputs("usage: korvex-typegen [--cpp FILE] [--qt-header FILE --qt-source FILE "
+                       "--qt-include NAME] [--python DIR --python-template FILE] "
                        "[--reference DIR [--gallery FILE]]\n",
                        stderr);
             return 2;
@@ -35,9 +37,18 @@ int main(int argc, char** argv) {
         std::fputs("korvex-typegen: --python and --python-template go together\n", stderr);
         return 2;
     }
+    if (options["--qt-header"].empty() != options["--qt-source"].empty()) {
+        std::fputs("korvex-typegen: --qt-header and --qt-source go together\n", stderr);
+        return 2;
+    }
     try {
         const TypeModel model = buildTypeModel();
         if (!options["--cpp"].empty()) writeFileIfChanged(options["--cpp"], cppWrappers(model));
+        if (!options["--qt-header"].empty()) {
+            const QtWidgetFiles qt = qtWidgets(model, options["--qt-include"]);
+            writeFileIfChanged(options["--qt-header"], qt.header);
+            writeFileIfChanged(options["--qt-source"], qt.source);
+        }
         if (!options["--python"].empty())
             writePythonStubs(model, options["--python-template"], options["--python"]);
         if (!options["--reference"].empty())

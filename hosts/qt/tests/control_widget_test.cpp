@@ -9,12 +9,16 @@
 #include "discrete/toggle_switch.h"
 #include "gauges/knob.h"
 #include "gauges/slider.h"
+#include "qt/property_dialog.h"
 #include "qt_test_support.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <memory>
 
 using namespace korvex;
 using korvex::automation::Ref;
@@ -87,6 +91,108 @@ private slots:
                  qPrintable(eventNames(spy).join(' ')));
         QCOMPARE(widget.get("Value").toBool(), true);
         QCOMPARE(widget.cursor().shape(), Qt::BitmapCursor); // the press cursor over the lever
+    }
+
+    void aDoubleClickFlipsASwitchOnceAndOpensNoPages_data() {
+        // Qt 6 delivers the second press of a double click and then the double-click event;
+        // other platforms replace the second press by it.
+        QTest::addColumn<QList<QEvent::Type>>("sequence");
+        using E = QEvent;
+        QTest::newRow("second press, then double click")
+            << QList<E::Type>{E::MouseButtonPress, E::MouseButtonRelease, E::MouseButtonPress,
+                              E::MouseButtonDblClick, E::MouseButtonRelease};
+        QTest::newRow("double click instead of the second press")
+            << QList<E::Type>{E::MouseButtonPress, E::MouseButtonRelease, E::MouseButtonDblClick,
+                              E::MouseButtonRelease};
+    }
+
+    void aDoubleClickFlipsASwitchOnceAndOpensNoPages() {
+        QFETCH(QList<QEvent::Type>, sequence);
+        ControlWidget widget("KORVEX.ToggleSwitchCtrl");
+        showActive(widget);
+        QSignalSpy spy = eventSpy(widget);
+        auto& toggle = controlOf<discrete::CToggleSwCtrl>(widget);
+        const auto pagesOpened = std::make_shared<bool>(false); // the watch may outlive a failure
+        whenModal(
+            [pagesOpened](QWidget* modal) {
+                *pagesOpened = true;
+                modal->close();
+            },
+            15); // done before the wait below ends
+        const QPointF lever = centreOf(toggle.leverRegion().boundingBox());
+        quint64 time = 100000;
+        for (QEvent::Type type : sequence) {
+            const bool up = type == QEvent::MouseButtonRelease;
+            QMouseEvent event(type, lever, widget.mapToGlobal(lever), Qt::LeftButton,
+                              up ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            event.setTimestamp(time += 40); // well inside the double-click interval
+            QApplication::sendEvent(&widget, &event);
+        }
+        QTest::qWait(300);
+        QVERIFY(toggle.value());
+        QCOMPARE(eventNames(spy).filter("ToggleStateChanged").size(), 1);
+        QVERIFY2(eventNames(spy).contains("DblClick"), qPrintable(eventNames(spy).join(' ')));
+        QVERIFY(!*pagesOpened);
+
+        // A click after the double click is a click again.
+        QTest::mouseClick(&widget, Qt::LeftButton, {},
+                          centreOf(toggle.leverRegion().boundingBox()));
+        QVERIFY(!toggle.value());
+    }
+
+    void inDesignModeNoInputReachesTheControlAndADoubleClickOpensItsPages() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* knob = new ControlWidget("KORVEX.KnobCtrl");
+        auto* pump = new ControlWidget("KORVEX.ToggleSwitchCtrl");
+        QVERIFY(pump->put("Caption", QStringLiteral("&Pump")));
+        layout->addWidget(knob);
+        layout->addWidget(pump);
+        knob->setUserMode(false);
+        pump->setUserMode(false);
+        showActive(window);
+        QSignalSpy knobEvents = eventSpy(*knob);
+        QSignalSpy pumpEvents = eventSpy(*pump);
+        auto& typedKnob = controlOf<gauges::CKnobCtrl>(*knob);
+        const float start = typedKnob.pointer().value();
+        const QPoint centre = centreOf(typedKnob.grabRegion().boundingBox());
+        QTest::mousePress(knob, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(knob, QPoint(-150, centre.y()));
+        QTest::mouseRelease(knob, Qt::LeftButton, {}, QPoint(-150, centre.y()));
+        knob->setFocus();
+        QTest::keyClick(knob, Qt::Key_Up, Qt::AltModifier);
+        QTest::keyClick(knob, Qt::Key_P, Qt::AltModifier); // the switch's mnemonic
+        QCOMPARE(typedKnob.pointer().value(), start);
+        QVERIFY(!controlOf<discrete::CToggleSwCtrl>(*pump).value());
+        QVERIFY2(knobEvents.isEmpty(), qPrintable(eventNames(knobEvents).join(' ')));
+        QVERIFY(pumpEvents.isEmpty());
+
+        const auto pagesOpened = std::make_shared<bool>(false);
+        whenModal([pagesOpened](QWidget* modal) {
+            *pagesOpened = qobject_cast<PropertyDialog*>(modal) != nullptr;
+            modal->close();
+        });
+        QTest::mouseDClick(knob, Qt::LeftButton, {}, centre);
+        QTRY_VERIFY(*pagesOpened);
+        QCOMPARE(typedKnob.pointer().value(), start);
+    }
+
+    void editedTellsOfAPersonsChangeNotOfPut() {
+        ControlWidget widget("KORVEX.ToggleSwitchCtrl");
+        showActive(widget);
+        QSignalSpy edits(&widget, &ControlWidget::edited);
+        QVERIFY(widget.put("Value", true));
+        QTest::mouseMove(&widget, QPoint(1, 1));
+        QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(1, 1)); // beside the lever
+        QCOMPARE(edits.count(), 0);
+        auto& toggle = controlOf<discrete::CToggleSwCtrl>(widget);
+        QTest::mouseClick(&widget, Qt::LeftButton, {},
+                          centreOf(toggle.leverRegion().boundingBox()));
+        QCOMPARE(edits.count(), 1);
+        QVERIFY(!toggle.value());
+        widget.setFocus();
+        QTest::keyClick(&widget, Qt::Key_Space);
+        QCOMPARE(edits.count(), 2);
     }
 
     void aKnobDragKeepsTrackingOutsideTheWidget() {
@@ -217,9 +323,8 @@ private slots:
         QPointer<ControlWidget> second = new ControlWidget("KORVEX.ToggleSwitchCtrl");
         second->show();
         QVERIFY(QTest::qWaitForWindowExposed(second.data()));
-        connect(second.data(),
-                qOverload<const QString&, const QVariantList&>(&ControlWidget::event),
-                second.data(), [&second](const QString& name, const QVariantList&) {
+        connect(second.data(), &ControlWidget::controlEvent, second.data(),
+                [&second](const QString& name, const QVariantList&) {
                     if (name == "ToggleStateChanged") delete second.data();
                 });
         auto& toggle = controlOf<discrete::CToggleSwCtrl>(*second);

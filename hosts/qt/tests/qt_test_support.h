@@ -17,8 +17,7 @@ template <class Control> Control& controlOf(ControlWidget& widget) {
 }
 
 inline QSignalSpy eventSpy(ControlWidget& widget) {
-    return QSignalSpy(&widget,
-                      qOverload<const QString&, const QVariantList&>(&ControlWidget::event));
+    return QSignalSpy(&widget, &ControlWidget::controlEvent);
 }
 
 // "Name(first argument)" of every recorded event, or "Name" without arguments.
