@@ -4,6 +4,7 @@
 #include "automation_errors.h"
 #include "control_object.h"
 #include "dispatch_object.h"
+#include "editing_binding.h"
 #include "pages_binding.h"
 #include "panel_binding.h"
 #include "qt_support.h"
@@ -54,6 +55,7 @@ PYBIND11_MODULE(_korvex, m) {
     python::bindAnalysis(m);
     python::bindSettings(m);
     python::bindPanel(m);
+    python::bindEditing(m);
     python::bindPages(m);
     python::bindQtSupport(m);
 

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QProcess>
 #include <QTimer>
 
 #include <cmath>
@@ -73,7 +74,9 @@ int main(int argc, char** argv) {
                             QStringLiteral("Seconds the window runs before the screenshot."),
                             QStringLiteral("SECONDS"), QStringLiteral("0.3"));
     QCommandLineOption pages(QStringLiteral("pages"), QStringLiteral("Opens the property pages."));
-    parser.addOptions({set, design, demo, screenshot, wait, pages});
+    QCommandLineOption edit(QStringLiteral("edit"),
+                            QStringLiteral("Opens the panel in the editor (korvex-edit)."));
+    parser.addOptions({set, design, demo, screenshot, wait, pages, edit});
     parser.process(app);
 
     bool waitParsed = false;
@@ -85,6 +88,10 @@ int main(int argc, char** argv) {
 
     QWidget* window = nullptr;
     const QStringList positional = parser.positionalArguments();
+    // The editor is its own program beside this one.
+    if (parser.isSet(edit))
+        return QProcess::execute(QCoreApplication::applicationDirPath() + "/korvex-edit",
+                                 positional);
     try {
         if (positional.isEmpty() || parser.isSet(demo)) {
             window = PanelView::fromJson(korvex::cli::demoPanelDocument(), parser.isSet(design));

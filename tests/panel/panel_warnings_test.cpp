@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 namespace korvex::testing {
@@ -204,11 +206,16 @@ std::string listed(const std::vector<Problem>& problems) {
 class PanelWarnings : public ::testing::TestWithParam<WarningCase> {
 protected:
     static void SetUpTestSuite() {
+        std::filesystem::create_directories(folder());
         std::ofstream ramp(folder() / "ramp.csv");
         for (int i = 0; i < 100; ++i)
             ramp << i << "\n";
     }
-    static std::filesystem::path folder() { return ::testing::TempDir(); }
+    // A folder of this process: ctest runs each case in a process of its own, side by side.
+    static std::filesystem::path folder() {
+        return std::filesystem::path(::testing::TempDir()) /
+               ("panel-warnings-" + std::to_string(::getpid()));
+    }
 };
 
 TEST_P(PanelWarnings, GivesExactlyTheExpectedWarnings) {
