@@ -28,6 +28,7 @@ void addDemoCommand(CLI::App& app, int& status);
 void addTypelibCommand(CLI::App& app, int& status);
 void addClassesCommand(CLI::App& app, int& status);
 void addPanelCommands(CLI::App& app, int& status); // run, check
+void addServeCommand(CLI::App& app, int& status);
 
 // The parts one after another (numbers as decimal text).
 template <class... Parts> std::string concat(const Parts&... parts) {

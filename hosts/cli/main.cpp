@@ -15,7 +15,7 @@ namespace {
 // One line per subcommand, in the order `korvex --help` lists them.
 constexpr void (*kCommands[])(CLI::App&, int&) = {
     korvex::cli::addRenderCommand,  korvex::cli::addDemoCommand,   korvex::cli::addClassesCommand,
-    korvex::cli::addTypelibCommand, korvex::cli::addPanelCommands,
+    korvex::cli::addTypelibCommand, korvex::cli::addPanelCommands, korvex::cli::addServeCommand,
 };
 
 } // namespace
