@@ -8,6 +8,7 @@
 #include "pages_binding.h"
 #include "panel_binding.h"
 #include "qt_support.h"
+#include "serve_binding.h"
 #include "settings_binding.h"
 #include "typelib_data.h"
 #include "value_conversion.h"
@@ -56,6 +57,7 @@ PYBIND11_MODULE(_korvex, m) {
     python::bindSettings(m);
     python::bindPanel(m);
     python::bindEditing(m);
+    python::bindServe(m);
     python::bindPages(m);
     python::bindQtSupport(m);
 

@@ -119,3 +119,31 @@ for _obj in list(globals().values()):
     if isinstance(_obj, type) and _obj.__module__.startswith("korvex._korvex"):
         _obj.__module__ = "korvex"
 del _obj, _name, _interface, _prog_id
+
+
+def _serve_panel(path, listen="127.0.0.1:8080", **options):
+    """Runs the panel document at `path` and serves it live to web browsers until Ctrl+C (or
+    another thread's stop of the PanelServer it prints): `listen`, `operator_token`,
+    `operator_token_file`, `rate`, `iterations` as `korvex serve` takes them. Returns the
+    server's statistics."""
+    import threading
+
+    server = PanelServer(path, listen=listen, **options)
+    print(f"Serving {path} at {server.url}")
+    if server.operator_url:
+        print(f"Operator (generated token): {server.operator_url}")
+    # The server's own thread runs the panel; this one waits, so that Ctrl+C reaches Python.
+    worker = threading.Thread(target=server.run, name="korvex serve", daemon=True)
+    worker.start()
+    try:
+        while worker.is_alive():
+            worker.join(0.2)
+    except KeyboardInterrupt:
+        pass
+    finally:
+        server.stop()
+        worker.join()
+    return server.statistics()
+
+
+Panel.serve = staticmethod(_serve_panel)  # noqa: F405
