@@ -20,6 +20,16 @@ class Picture:
         px = self._rows[y][x * c:(x + 1) * c]
         return tuple(px) if c == 4 else tuple(px) + (255,)
 
+    def rgba(self):
+        """Every pixel as r, g, b, a bytes, row by row."""
+        if self._channels == 4:
+            return b"".join(bytes(row) for row in self._rows)
+        out = bytearray()
+        for row in self._rows:
+            for x in range(self.width):
+                out += row[x * 3:x * 3 + 3] + b"\xff"
+        return bytes(out)
+
 
 def _paeth(a, b, c):
     p = a + b - c
@@ -31,7 +41,12 @@ def _paeth(a, b, c):
 
 def read_png(path):
     with open(path, "rb") as f:
-        data = f.read()
+        return decode_png(f.read(), name=str(path))
+
+
+def decode_png(data, name="picture"):
+    """The pixels of PNG bytes."""
+    path = name
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError(f"{path}: not a PNG file")
     pos, header, idat = 8, None, b""
