@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QObject>
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,16 @@ QApplication& application() {
     static QApplication app(argc, argv);
     return app;
 }
+
+// Counts the paints a widget gets, so that a repaint that paints nothing cannot pass for fast.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 void DragOverTwoHundredControls(benchmark::State& state) {
     application();
@@ -36,10 +47,13 @@ void DragOverTwoHundredControls(benchmark::State& state) {
     window.model().endMacro();
     window.runEdit([] {});
     korvex::qt::editor::DesignCanvas* canvas = window.canvas();
+    QApplication::processEvents(); // shown and laid out before the first press
     const QPoint start(5, 5);
     QMouseEvent press(QEvent::MouseButtonPress, start, canvas->mapToGlobal(start), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(canvas, &press);
+    PaintCounter counter;
+    canvas->installEventFilter(&counter);
     int step = 0;
     for (auto _ : state) {
         const QPoint at = start + QPoint(step % 400, (step / 3) % 300);
@@ -49,7 +63,11 @@ void DragOverTwoHundredControls(benchmark::State& state) {
         QApplication::sendEvent(canvas, &move);
         canvas->repaint();
     }
+    canvas->removeEventFilter(&counter);
     state.counters["controls"] = static_cast<double>(window.model().document().controls.size());
+    state.counters["paints_per_move"] =
+        static_cast<double>(counter.paints) / static_cast<double>(std::max(step, 1));
+    state.counters["visible"] = canvas->isVisible();
 }
 BENCHMARK(DragOverTwoHundredControls)->Unit(benchmark::kMillisecond);
 
