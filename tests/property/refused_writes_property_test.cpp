@@ -27,10 +27,11 @@ namespace {
 
 // Members whose call needs a person or a host window (dialogs, help), switches the control
 // into the dataflow host's wired mode, where refusals become status codes, or reaches out to a
-// network peer (an I/O block's Connect and Publish, with whatever host name the writes left).
-const std::set<std::string> kNotCalled = {"AboutBox",      "ShowPropertyPages", "ShowHelp",
-                                          "QuickHelp",     "OrvaneInfo",        "InvalidProperty",
-                                          "PropertyValid", "Connect",           "Publish"};
+// network peer (an I/O block's Connect, Publish and Write, with whatever host name the writes
+// left).
+const std::set<std::string> kNotCalled = {
+    "AboutBox",        "ShowPropertyPages", "ShowHelp", "QuickHelp", "OrvaneInfo",
+    "InvalidProperty", "PropertyValid",     "Connect",  "Publish",   "Write"};
 
 // Values that are not part of the stored form: block and run state, the values of the last data
 // (pointer values, held data, measurement results) and what a host derives from them.
