@@ -92,16 +92,27 @@ void BM_kiss_r2c(benchmark::State& state) {
     kiss_fftr_free(cfg);
 }
 
-void BM_qmComplexFFT(benchmark::State& state) {
+// In a buffer aligned as FFTW's (aligned = true), or as a std::vector places it.
+void complexFftIn(benchmark::State& state, bool aligned) {
     const int n = static_cast<int>(state.range(0));
     auto signal = randomSignal(2 * n);
-    std::vector<float> work(signal);
-    qmComplexFFT(n, 0, work.data());
+    std::vector<float> vector(signal);
+    FftwBuffer buffer(2 * n);
+    float* work = aligned ? buffer.data : vector.data();
+    copyCached(work, signal.data(), 2 * n);
+    qmComplexFFT(n, 0, work);
     for (auto _ : state) {
-        copyCached(work.data(), signal.data(), 2 * n);
-        qmComplexFFT(n, 0, work.data());
-        benchmark::DoNotOptimize(work.data());
+        copyCached(work, signal.data(), 2 * n);
+        qmComplexFFT(n, 0, work);
+        benchmark::DoNotOptimize(work);
     }
+}
+
+void BM_qmComplexFFT(benchmark::State& state) {
+    complexFftIn(state, true);
+}
+void BM_qmComplexFFT_vector(benchmark::State& state) {
+    complexFftIn(state, false);
 }
 
 void BM_fftw_c2c(benchmark::State& state) {
@@ -171,6 +182,7 @@ void registerAll() {
     }
     for (int n : kSizes) {
         benchmark::RegisterBenchmark("qmComplexFFT", BM_qmComplexFFT)->Arg(n);
+        benchmark::RegisterBenchmark("qmComplexFFT_vector", BM_qmComplexFFT_vector)->Arg(n);
         benchmark::RegisterBenchmark("fftw_c2c", BM_fftw_c2c)->Arg(n);
         benchmark::RegisterBenchmark("kiss_c2c", BM_kiss_c2c)->Arg(n);
         benchmark::RegisterBenchmark("copy", BM_copy)->Arg(2 * n);
@@ -278,11 +290,14 @@ void printSummary(const std::map<std::string, double>& t) {
         std::printf("%-8d %-14s %10.1f %10.1f %8.2f %10.1f %8.1f %12.1f\n", n, "qmRealFFT", ours,
                     fftw, ours / fftw, kiss, kiss / ours, at("qmRealFFT_portable", n) - copy);
     }
+    std::printf("(qmComplexFFT in FFTW's aligned buffer; \"vector\": in a std::vector's)\n");
     for (int n : kSizes) {
         const double copy = at("copy", 2 * n), ours = at("qmComplexFFT", n) - copy;
         const double fftw = at("fftw_c2c", n) - copy, kiss = at("kiss_c2c", n);
-        std::printf("%-8d %-14s %10.1f %10.1f %8.2f %10.1f %8.1f\n", n, "qmComplexFFT", ours, fftw,
-                    ours / fftw, kiss, kiss / ours);
+        const double vector = at("qmComplexFFT_vector", n) - copy;
+        std::printf("%-8d %-14s %10.1f %10.1f %8.2f %10.1f %8.1f   vector %.1f (%.2f)\n", n,
+                    "qmComplexFFT", ours, fftw, ours / fftw, kiss, kiss / ours, vector,
+                    vector / fftw);
     }
     std::printf("\nErrors against a double-precision transform (%s path)\n",
                 korvex::analysis::useVectorPaths() ? "AVX2" : "portable");

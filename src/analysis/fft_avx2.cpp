@@ -13,8 +13,12 @@ namespace {
 using std::size_t;
 
 // A vector holds four complex values.
-inline __m256 load(const float* p) { return _mm256_loadu_ps(p); }
-inline void store(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
+inline __m256 load(const float* p) {
+    return _mm256_loadu_ps(p);
+}
+inline void store(float* p, __m256 v) {
+    _mm256_storeu_ps(p, v);
+}
 
 inline __m256 negateImaginary(__m256 v) {
     return _mm256_xor_ps(v, _mm256_setr_ps(0.f, -0.f, 0.f, -0.f, 0.f, -0.f, 0.f, -0.f));
@@ -22,16 +26,28 @@ inline __m256 negateImaginary(__m256 v) {
 inline __m256 negateReal(__m256 v) {
     return _mm256_xor_ps(v, _mm256_setr_ps(-0.f, 0.f, -0.f, 0.f, -0.f, 0.f, -0.f, 0.f));
 }
-inline __m256 swapParts(__m256 v) { return _mm256_permute_ps(v, 0xB1); }
+inline __m256 swapParts(__m256 v) {
+    return _mm256_permute_ps(v, 0xB1);
+}
+
+// A twiddle split into its parts, each repeated over the pair of lanes of a complex value.
+struct SplitTwiddle {
+    __m256 re, im;
+};
+inline SplitTwiddle split(__m256 w) {
+    return {_mm256_moveldup_ps(w), _mm256_movehdup_ps(w)};
+}
 
 // a * w for the forward sign, a * conj(w) for the inverse.
-template <bool Inverse> inline __m256 rotate(__m256 a, __m256 w) {
-    const __m256 wr = _mm256_moveldup_ps(w), wi = _mm256_movehdup_ps(w);
-    const __m256 crossed = _mm256_mul_ps(swapParts(a), wi);
+template <bool Inverse> inline __m256 rotate(__m256 a, SplitTwiddle w) {
+    const __m256 crossed = _mm256_mul_ps(swapParts(a), w.im);
     if constexpr (Inverse)
-        return _mm256_fmsubadd_ps(a, wr, crossed);
+        return _mm256_fmsubadd_ps(a, w.re, crossed);
     else
-        return _mm256_fmaddsub_ps(a, wr, crossed);
+        return _mm256_fmaddsub_ps(a, w.re, crossed);
+}
+template <bool Inverse> inline __m256 rotate(__m256 a, __m256 w) {
+    return rotate<Inverse>(a, split(w));
 }
 
 // a * i for the forward sign, a * (-i) for the inverse: the quarter-turn twiddle, exact.
@@ -52,27 +68,48 @@ template <bool Inverse> void radix2Pass(float* x, size_t n, const float* circle)
     }
 }
 
+// One radix-4 butterfly of four vectors at p0 + f, p1 + f, p2 + f, p3 + f (p_k = p0 + k * q).
+template <bool Inverse>
+inline void radix4Butterfly(float* p0, size_t q, SplitTwiddle w1, SplitTwiddle w2,
+                            SplitTwiddle w3) {
+    float* p1 = p0 + 2 * q;
+    float* p2 = p1 + 2 * q;
+    float* p3 = p2 + 2 * q;
+    const __m256 x0 = load(p0), x1 = load(p1);
+    const __m256 x2 = load(p2), x3 = load(p3);
+    const __m256 a0 = _mm256_add_ps(x0, x2), a1 = _mm256_sub_ps(x0, x2);
+    const __m256 a2 = _mm256_add_ps(x1, x3);
+    const __m256 a3 = quarterTurn<Inverse>(_mm256_sub_ps(x1, x3));
+    store(p0, _mm256_add_ps(a0, a2));
+    store(p1, rotate<Inverse>(_mm256_sub_ps(a0, a2), w2));
+    store(p2, rotate<Inverse>(_mm256_add_ps(a1, a3), w1));
+    store(p3, rotate<Inverse>(_mm256_sub_ps(a1, a3), w3));
+}
+
 // Stages of spans S and S/2 in one pass over the blocks [begin, end) (complex indices).
 template <bool Inverse>
 void radix4Pass(float* x, size_t begin, size_t end, size_t span, const float* twiddles) {
     const size_t q = span / 4;
     for (size_t b = begin; b < end; b += span) {
-        float* p0 = x + 2 * b;
-        float* p1 = p0 + 2 * q;
-        float* p2 = p1 + 2 * q;
-        float* p3 = p2 + 2 * q;
         const float* w = twiddles;
-        for (size_t f = 0; f < 2 * q; f += 8, w += 24) {
-            const __m256 x0 = load(p0 + f), x1 = load(p1 + f);
-            const __m256 x2 = load(p2 + f), x3 = load(p3 + f);
-            const __m256 a0 = _mm256_add_ps(x0, x2), a1 = _mm256_sub_ps(x0, x2);
-            const __m256 a2 = _mm256_add_ps(x1, x3);
-            const __m256 a3 = quarterTurn<Inverse>(_mm256_sub_ps(x1, x3));
-            store(p0 + f, _mm256_add_ps(a0, a2));
-            store(p1 + f, rotate<Inverse>(_mm256_sub_ps(a0, a2), load(w + 8)));
-            store(p2 + f, rotate<Inverse>(_mm256_add_ps(a1, a3), load(w)));
-            store(p3 + f, rotate<Inverse>(_mm256_sub_ps(a1, a3), load(w + 16)));
-        }
+        for (size_t f = 0; f < 2 * q; f += 8, w += 24)
+            radix4Butterfly<Inverse>(x + 2 * b + f, q, split(load(w)), split(load(w + 8)),
+                                     split(load(w + 16)));
+    }
+}
+
+// The same pass over a range that stays in the first-level cache: each group of twiddles is
+// split once and serves every block, which takes the shuffles of the split out of the inner
+// loop. (Over a larger range the blocks' rows, a power of two apart, would evict each other.)
+template <bool Inverse>
+void radix4PassCached(float* x, size_t begin, size_t end, size_t span, const float* twiddles) {
+    const size_t q = span / 4;
+    const float* w = twiddles;
+    for (size_t f = 0; f < 2 * q; f += 8, w += 24) {
+        const SplitTwiddle w1 = split(load(w)), w2 = split(load(w + 8));
+        const SplitTwiddle w3 = split(load(w + 16));
+        for (size_t b = begin; b < end; b += span)
+            radix4Butterfly<Inverse>(x + 2 * b + f, q, w1, w2, w3);
     }
 }
 
@@ -115,7 +152,8 @@ template <bool Inverse> inline Tile lastStagesOfTile(const float* x, size_t quar
 
 inline void storeTile(float* x, size_t quarter, size_t tile, const Tile& t) {
     float* base = x + 8 * tile;
-    for (int r = 0; r < 4; ++r) store(base + 2 * quarter * r, t.row[r]);
+    for (int r = 0; r < 4; ++r)
+        store(base + 2 * quarter * r, t.row[r]);
 }
 
 template <bool Inverse>
@@ -173,7 +211,7 @@ template <bool Inverse> void complexTransform(float* x, int log2Size, const FftT
         const size_t block = size_t{1} << ls;
         for (size_t b = 0; b < n; b += block)
             for (int s = ls; s >= 4; s -= 2)
-                radix4Pass<Inverse>(x, b, b + block, size_t{1} << s, tables.radix4[s]);
+                radix4PassCached<Inverse>(x, b, b + block, size_t{1} << s, tables.radix4[s]);
     }
     lastStagesBitReversed<Inverse>(x, log2Size);
 }
@@ -201,8 +239,8 @@ void realSplit(float* d, int log2Complex, float scale, const FftTables& tables) 
     for (; k < n / 2; ++k) {
         float* a = d + 2 * k;
         float* b = d + 2 * (n - k);
-        const float wr = tables.real[2 * k], wi = Inverse ? -tables.real[2 * k + 1]
-                                                          : tables.real[2 * k + 1];
+        const float wr = tables.real[2 * k],
+                    wi = Inverse ? -tables.real[2 * k + 1] : tables.real[2 * k + 1];
         const float h1r = c * (a[0] + b[0]), h1i = c * (a[1] - b[1]);
         const float sr = a[0] - b[0], si = a[1] + b[1];
         const float h2r = Inverse ? -c * si : c * si;
