@@ -2,10 +2,10 @@
 # configurations:
 #   build        GCC, Release (-O3), warnings as errors: every test, the install test included
 #   build-asan   GCC with AddressSanitizer and UndefinedBehaviorSanitizer: every test again
-#   build-clang  clang 14: library, hosts, examples and the libFuzzer targets; the short fuzz
-#                runs from the seed corpus (ctest label "fuzz")
-#   build-tsan   GCC with ThreadSanitizer: the tests of what threads share (events, panels,
-#                the settings store)
+#   build-clang  clang 14, warnings as errors: the libFuzzer targets with every library source
+#                built into them; the short fuzz runs from the seed corpus (ctest label "fuzz")
+# `make tsan` (CI runs it after `make test`): GCC with ThreadSanitizer, the tests of what threads
+# share (events, panels, the settings store).
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -40,7 +40,7 @@ build-clang: deps
 	CC=$(CLANG_CC) CXX=$(CLANG_CXX) cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_C_COMPILER=$(CLANG_CC) -DCMAKE_CXX_COMPILER=$(CLANG_CXX) \
 	  -DKORVEX_FUZZ=ON -DKORVEX_TESTS=OFF -DKORVEX_BENCH=OFF -DKORVEX_WERROR=ON
-	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cmake --build $(CLANG_BUILD) -j $(JOBS) --target korvex_fuzz_targets
 
 # Only the tests of shared state are built with ThreadSanitizer.
 build-tsan: deps
@@ -72,7 +72,7 @@ test-tsan: build-tsan
 
 tsan: test-tsan
 
-test: test-release test-asan test-clang test-tsan
+test: test-release test-asan test-clang
 
 # The benchmarks' peers (Qwt) are installed for this target only; each benchmark runs pinned to
 # one core.
