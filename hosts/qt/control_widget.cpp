@@ -3,9 +3,13 @@
 #include "core/automation/error.h"
 #include "core/control/control_base.h"
 #include "core/control/system_messages.h"
+#include "core/gfx/font.h"
 #include "core/persist/persist_error.h"
+#include "core/window/messages.h"
 #include "core/window/virtual_keys.h"
 #include "core/window/window.h"
+#include "qt/control_accessible.h"
+#include "qt/control_role.h"
 #include "qt/cursor_shapes.h"
 #include "qt/hosted_control.h"
 #include "qt/key_translation.h"
@@ -14,6 +18,7 @@
 #include "qt/screen_image.h"
 #include "qt/variant_conversion.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -49,6 +54,15 @@ struct ControlWidget::Shown {
     QPointF pressPosition;
     bool pressWasSecondClick = false;
     bool leftHeld = false;
+    // The palette's system colours (computed again after a palette or style change).
+    std::optional<SchemeColors> scheme;
+    bool enabled = true; // the control's Enabled as last mirrored on the widget
+    // What the size hint was last computed from: the caption and the font.
+    std::string hintCaption;
+    gfx::FontDescription hintFont;
+    gfx::Size baseCaption; // the caption's extent when the control was made
+    std::optional<double> accessibleValue;
+    int wheelRemainder = 0; // eighths of a degree not yet a whole step
 };
 
 namespace {
@@ -75,6 +89,7 @@ ControlWidget::ControlWidget(QWidget* parent, const QString& progId, const QByte
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     MnemonicRouter::install();
+    ControlAccessible::install();
     start(stream, bag);
 }
 
@@ -140,8 +155,20 @@ void ControlWidget::connectSession() {
     container_->setInvalidateHandler([this] { presentSoon(); });
     container_->setPropertiesAppliedHandler([this] { emit edited(); });
     session_->desktop().setActivityListener([this] { presentSoon(); });
+    control::ControlBase& c = session_->control();
+    setFocusPolicy(focusPolicyFor(keyboardUseOf(c)));
+    shown_->hintCaption = c.caption();
+    shown_->hintFont = c.fontHolder().description();
+    if (!c.caption().empty())
+        shown_->baseCaption = gfx::Font::create(shown_->hintFont)->textExtent(c.caption());
     const gfx::Size extent = session_->initialExtent();
     resize(std::max(1, extent.cx), std::max(1, extent.cy));
+    mirrorControl();
+}
+
+ScopedScheme ControlWidget::paletteScheme() const {
+    if (!shown_->scheme) shown_->scheme = schemeOf(palette());
+    return ScopedScheme(*shown_->scheme);
 }
 
 ControlWidget::~ControlWidget() {
@@ -257,7 +284,10 @@ bool ControlWidget::put(const QString& name, const QVariant& value) {
             converted = fromQVariant(color);
         }
     }
-    InvokeResult r = keep->put(name.toStdString(), std::move(converted));
+    InvokeResult r = [&] {
+        const ScopedScheme scheme = paletteScheme();
+        return keep->put(name.toStdString(), std::move(converted));
+    }();
     if (!self) return r.ok();
     presentSoon();
     if (!r.ok()) return fail(describe(r.hr, r.description));
@@ -272,7 +302,10 @@ QVariant ControlWidget::invoke(const QString& name, const QVariantList& args, bo
     std::vector<Variant> values;
     for (const QVariant& a : args)
         values.push_back(fromQVariant(a));
-    InvokeResult r = keep->invoke(name.toStdString(), values);
+    InvokeResult r = [&] {
+        const ScopedScheme scheme = paletteScheme();
+        return keep->invoke(name.toStdString(), values);
+    }();
     if (ok) *ok = r.ok();
     if (!self) return r.ok() ? toQVariant(r.value) : QVariant();
     presentSoon();
@@ -305,6 +338,7 @@ bool ControlWidget::userMode() const {
 void ControlWidget::setUserMode(bool userMode) {
     if (!session_) return;
     container_->setUserMode(userMode);
+    const ScopedScheme scheme = paletteScheme();
     session_->control().invalidateControl();
 }
 
@@ -325,7 +359,17 @@ bool ControlWidget::showPropertyPages() {
 QSize ControlWidget::sizeHint() const {
     if (!session_) return {32, 32};
     const gfx::Size extent = session_->initialExtent();
-    return {std::max(1, extent.cx), std::max(1, extent.cy)};
+    QSize hint(std::max(1, extent.cx), std::max(1, extent.cy));
+    // The made size fitted the caption it had: a longer caption or a larger font needs the
+    // caption's growth, and never less width than the caption itself with a margin.
+    const std::string& caption = shown_->hintCaption;
+    if (!caption.empty()) {
+        const gfx::Size now = gfx::Font::create(shown_->hintFont)->textExtent(caption);
+        constexpr int kMargin = 8;
+        hint.setWidth(std::max(hint.width(), now.cx + kMargin));
+        hint.setHeight(hint.height() + std::max(0, now.cy - shown_->baseCaption.cy));
+    }
+    return hint;
 }
 
 // --- showing the desktop ---
@@ -346,20 +390,26 @@ void ControlWidget::present() {
     if (!session_) return;
     const auto keep = session_;
     QPointer<ControlWidget> self(this);
-    keep->pump();
-    if (!self) return;
-    const QRegion changed = shown_->screen.update(keep->composite());
-    if (!changed.isEmpty()) update(changed);
+    {
+        const ScopedScheme scheme = paletteScheme();
+        keep->pump();
+        if (!self) return;
+        const QRegion changed = shown_->screen.update(keep->composite());
+        if (!changed.isEmpty()) update(changed);
+    }
 
     window::Desktop& desktop = keep->desktop();
     if (desktop.cursor() != shown_->cursor) {
         shown_->cursor = desktop.cursor();
         setCursor(toQCursor(shown_->cursor));
     }
-    // The control moved the cursor (the Knob holds it on its rim): move the real one.
+    // The control moved the cursor (the Knob holds it on its rim): move the real one where
+    // the platform lets a program do so (never on Wayland) and only in the active window.
     if (desktop.cursorPos() != shown_->fedCursor && shown_->fedCursor.x >= 0) {
         shown_->fedCursor = desktop.cursorPos();
-        QCursor::setPos(mapToGlobal(QPoint(shown_->fedCursor.x, shown_->fedCursor.y)));
+        if (isActiveWindow() &&
+            !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            QCursor::setPos(mapToGlobal(QPoint(shown_->fedCursor.x, shown_->fedCursor.y)));
     }
     if (window::Window* w = keep->window()) {
         if (w->hasFocus() && !hasFocus() && isVisible()) setFocus(Qt::ShortcutFocusReason);
@@ -369,7 +419,66 @@ void ControlWidget::present() {
             setVisible(shown_->windowVisible);
         }
     }
+    if (!self) return;
+    mirrorControl();
     if (self) presented();
+}
+
+void ControlWidget::mirrorControl() {
+    if (!session_) return;
+    control::ControlBase& c = session_->control();
+    // The control's Enabled changed (a write, its pages): the widget follows.
+    if (c.enabled() != shown_->enabled) {
+        shown_->enabled = c.enabled();
+        if (c.enabled() != isEnabled() && (c.enabled() || isEnabledTo(nullptr)))
+            setEnabled(c.enabled());
+    }
+    if (c.caption() != shown_->hintCaption || c.fontHolder().description() != shown_->hintFont) {
+        shown_->hintCaption = c.caption();
+        shown_->hintFont = c.fontHolder().description();
+        updateGeometry();
+    }
+    if (QAccessible::isActive()) {
+        const std::optional<double> value = numericValueOf(c);
+        if (value != shown_->accessibleValue) {
+            shown_->accessibleValue = value;
+            if (value) {
+                QAccessibleValueChangeEvent event(this, *value);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+    }
+}
+
+void ControlWidget::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (!session_) return;
+    switch (e->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange: {
+        shown_->scheme.reset();
+        const ScopedScheme scheme = paletteScheme();
+        session_->control().invalidateControl();
+        presentSoon();
+        break;
+    }
+    case QEvent::EnabledChange: {
+        control::ControlBase& c = session_->control();
+        shown_->enabled = isEnabled();
+        if (c.enabled() == isEnabled()) break;
+        // The host's state, not a change of the document.
+        const bool wasModified = c.isModified();
+        {
+            const ScopedScheme scheme = paletteScheme();
+            c.setEnabled(isEnabled());
+        }
+        c.setModifiedFlag(wasModified);
+        presentSoon();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void ControlWidget::paintEvent(QPaintEvent* e) {
@@ -410,7 +519,10 @@ std::optional<MouseButton> buttonOf(Qt::MouseButton button) {
         if (!session_) return;                                                                     \
         const auto keep = session_;                                                                \
         QPointer<ControlWidget> self(this);                                                        \
-        call;                                                                                      \
+        {                                                                                          \
+            const ScopedScheme scheme = paletteScheme();                                           \
+            call;                                                                                  \
+        }                                                                                          \
         if (self) present();                                                                       \
     } while (false)
 
@@ -421,7 +533,10 @@ std::optional<MouseButton> buttonOf(Qt::MouseButton button) {
         const auto keep = session_;                                                                \
         QPointer<ControlWidget> self(this);                                                        \
         const InputMark mark = markInput();                                                        \
-        call;                                                                                      \
+        {                                                                                          \
+            const ScopedScheme scheme = paletteScheme();                                           \
+            call;                                                                                  \
+        }                                                                                          \
         if (!self) return;                                                                         \
         checkInput(mark);                                                                          \
         if (self) present();                                                                       \
@@ -481,6 +596,14 @@ void ControlWidget::wheelEvent(QWheelEvent* e) {
     const gfx::Point p = pointOf(e->position());
     bool handled = false;
     e->ignore();
+    if (session_ && userMode() && keyboardUseOf(session_->control()) == KeyboardUse::Stepper) {
+        // One step per notch (120 eighths of a degree); a touchpad's small deltas add up.
+        shown_->wheelRemainder += e->angleDelta().y();
+        const int steps = shown_->wheelRemainder / 120;
+        shown_->wheelRemainder -= steps * 120;
+        if (steps != 0) stepValue(steps, false);
+        return e->accept();
+    }
     KORVEX_INPUT(handled = keep->desktop().mouseWheel(p, e->angleDelta().y()));
     // Unhandled, the wheel goes on to the parent (a scroll area scrolls).
     e->setAccepted(handled);
@@ -498,8 +621,66 @@ void ControlWidget::syncModifiers(Qt::KeyboardModifiers modifiers) {
     }
 }
 
+namespace {
+
+// A plain navigation key on a Knob or Slider as steps: +1 / -1 one step, +10 / -10 a page,
+// +kToEnd / -kToEnd to an end; 0 for other keys.
+constexpr int kToEnd = 1 << 20;
+int stepsOfKey(const QKeyEvent& e) {
+    if ((e.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return 0;
+    switch (e.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        return 1;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+        return -1;
+    case Qt::Key_PageUp:
+        return 10;
+    case Qt::Key_PageDown:
+        return -10;
+    case Qt::Key_End:
+        return kToEnd;
+    case Qt::Key_Home:
+        return -kToEnd;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void ControlWidget::stepValue(int count, bool toEnd) {
+    const int key = count > 0 ? window::VK_UP : window::VK_DOWN;
+    const int times = toEnd ? 100000 : std::abs(count); // an end: until the value rests
+    KORVEX_INPUT({
+        // Straight to the control's window: the wheel needs no focus, and no Alt goes up
+        // or down on the desktop for it.
+        window::Desktop& desktop = keep->desktop();
+        const window::WindowHandle target =
+            keep->window() ? keep->window()->handle() : window::kNoWindow;
+        constexpr window::LPARAM kDown = 1 | window::kKeyDataAltDown;
+        constexpr window::LPARAM kUp = kDown | window::kKeyDataWasDown | window::kKeyDataReleased;
+        std::optional<double> before = numericValueOf(keep->control());
+        for (int i = 0; i < times && self && target != window::kNoWindow; ++i) {
+            desktop.sendMessage(target, window::WM_SYSKEYDOWN, static_cast<window::WPARAM>(key),
+                                kDown);
+            desktop.sendMessage(target, window::WM_SYSKEYUP, static_cast<window::WPARAM>(key), kUp);
+            const std::optional<double> after = numericValueOf(keep->control());
+            if (toEnd && after == before) break;
+            before = after;
+        }
+    });
+}
+
 void ControlWidget::keyPressEvent(QKeyEvent* e) {
     if (!session_ || !userMode()) return e->ignore();
+    if (keyboardUseOf(session_->control()) == KeyboardUse::Stepper) {
+        if (const int steps = stepsOfKey(*e); steps != 0) {
+            stepValue(steps, std::abs(steps) == kToEnd);
+            return;
+        }
+    }
     const int vk = virtualKeyOf(e->key());
     const bool modifierKey =
         vk == window::VK_SHIFT || vk == window::VK_CONTROL || vk == window::VK_MENU;
@@ -516,6 +697,8 @@ void ControlWidget::keyPressEvent(QKeyEvent* e) {
 
 void ControlWidget::keyReleaseEvent(QKeyEvent* e) {
     if (!session_ || !userMode()) return e->ignore();
+    // The step keys went up with their press.
+    if (keyboardUseOf(session_->control()) == KeyboardUse::Stepper && stepsOfKey(*e) != 0) return;
     const int vk = virtualKeyOf(e->key());
     KORVEX_INPUT({
         if (vk != 0) keep->desktop().keyUp(vk);

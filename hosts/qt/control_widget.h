@@ -8,11 +8,17 @@
 //       properties
 //   [x] painting from the control's own surface; only what changed is repainted; at any
 //       device-pixel ratio the pixels are scaled whole, never smoothed
-//   [x] sizeHint from the control's extent; the control follows the widget's size
+//   [x] sizeHint from the control's extent, widened or heightened when a longer caption or
+//       a larger font needs it; the control follows the widget's size
+//   [x] the palette: the control's system colours are the widget's palette while it runs for
+//       the widget (palette_scheme.h); a palette or style change repaints it
+//   [x] setEnabled and the control's Enabled follow each other (not an edit)
 //   [x] mouse press / move / release / double click / wheel, with capture (a drag that
 //       leaves the widget keeps tracking)
-//   [x] keyboard with focus and Tab order; the control's mnemonic from anywhere in the
-//       top-level window (mnemonic_router.h)
+//   [x] keyboard with focus and Tab order (only controls that take keys are Tab stops); the
+//       control's mnemonic from anywhere in the top-level window (mnemonic_router.h); plain
+//       arrows, PageUp / PageDown, Home / End and the wheel step a Knob or Slider
+//   [x] accessible name, role and value (control_accessible.h)
 //   [x] the control's cursors as QCursor; its posted work on Qt's event loop
 //   [x] ShowHelp / QuickHelp as a tooltip and the helpRequested signal
 //   [x] ShowPropertyPages and the context menu's "Properties..." as a modal PropertyDialog
@@ -21,6 +27,8 @@
 //   [x] edited(): a person changed what the control stores (input, mnemonic, property pages)
 // Nothing of the control's rules lives here: the widget turns Qt's events into the desktop's
 // input and shows what the desktop composites.
+
+#include "qt/palette_scheme.h"
 
 #include <QString>
 #include <QVariant>
@@ -117,6 +125,9 @@ protected:
     // A repaint on the event loop, after a change made through the control itself.
     void presentSoon();
     void setErrorString(const QString& text) { error_ = text; }
+    // While it lives, the system colours are this widget's palette's: around every call that
+    // may make the control draw.
+    [[nodiscard]] ScopedScheme paletteScheme() const;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -130,6 +141,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class MnemonicRouter;
@@ -152,6 +164,13 @@ private:
     // Qt sends the second press of a double click before its double-click event; the desktop
     // takes that press as the double click itself, decided here by Qt's interval and distance.
     bool isSecondClick(const QMouseEvent& event);
+    // Plain navigation keys and the wheel on a Knob or Slider: the control's own step key
+    // (Alt+Up / Alt+Down) `count` times toward the maximum (count > 0) or minimum, or until
+    // the value stops changing (`toEnd`).
+    void stepValue(int count, bool toEnd);
+    // What the widget mirrors of the control after a change: enabled state, size hint,
+    // accessible value.
+    void mirrorControl();
 
     QString progId_;
     QString error_;

@@ -9,6 +9,7 @@
 #include "discrete/toggle_switch.h"
 #include "gauges/knob.h"
 #include "gauges/slider.h"
+#include "qt/palette_scheme.h"
 #include "qt/property_dialog.h"
 #include "qt_test_support.h"
 
@@ -296,8 +297,12 @@ private slots:
         knob->attachWindow(&w);
         gauges::CKnobCtrl& typed = static_cast<gauges::CKnobCtrl&>(*knob);
         typed.pointer().setValue(3);
-        desktop.pump();
-        const gfx::Bitmap expected = desktop.composite();
+        // With the system colours of the widget's palette.
+        const gfx::Bitmap expected = [&] {
+            const ScopedScheme scheme(schemeOf(widget.palette()));
+            desktop.pump();
+            return desktop.composite();
+        }();
         knob->attachWindow(nullptr);
 
         QCOMPARE(shown.size(), QSize(expected.width(), expected.height()));

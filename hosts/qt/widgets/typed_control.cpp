@@ -51,7 +51,10 @@ bool TypedControl::write(DispId id, const char* member, Variant value,
     QPointer<TypedControl> self(this);
     std::vector<Variant> args(index);
     args.push_back(std::move(value));
-    InvokeResult r = c->invoke(id, InvokeKind::PropertyPut, args);
+    InvokeResult r = [&] {
+        const ScopedScheme scheme = paletteScheme();
+        return c->invoke(id, InvokeKind::PropertyPut, args);
+    }();
     if (!self) return r.ok();
     presentSoon();
     if (!r.ok()) return refuse(member, r.hr, r.description);
@@ -68,7 +71,10 @@ std::optional<Variant> TypedControl::call(DispId id, const char* member,
     const Ref<control::ControlBase> keep(c);
     QPointer<TypedControl> self(this);
     std::vector<Variant> args(arguments);
-    InvokeResult r = c->invoke(id, InvokeKind::Method, args);
+    InvokeResult r = [&] {
+        const ScopedScheme scheme = paletteScheme();
+        return c->invoke(id, InvokeKind::Method, args);
+    }();
     if (!self) return r.ok() ? std::optional<Variant>(std::move(r.value)) : std::nullopt;
     presentSoon();
     if (!r.ok()) {
@@ -102,7 +108,10 @@ bool TypedControl::setPointerValue(DispId pointerId, bool indexed, double value)
     const Ref<control::ControlBase> keep(control());
     QPointer<TypedControl> self(this);
     Variant args[] = {Variant(value)};
-    InvokeResult r = pointer->invoke(MemberRef("Value"), InvokeKind::PropertyPut, args);
+    InvokeResult r = [&] {
+        const ScopedScheme scheme = paletteScheme();
+        return pointer->invoke(MemberRef("Value"), InvokeKind::PropertyPut, args);
+    }();
     if (!self) return r.ok();
     presentSoon();
     if (!r.ok()) return refuse("Value", r.hr, r.description);
@@ -175,8 +184,6 @@ void TypedControl::followControl() {
         shownFont_ = font;
         setFont(font);
     }
-    if (c->enabled() != isEnabled() && (c->enabled() || isEnabledTo(nullptr)))
-        setEnabled(c->enabled());
     following_ = false;
 }
 
@@ -191,8 +198,6 @@ void TypedControl::changeEvent(QEvent* event) {
         shownFont_ = font();
         write(control::DISPID_FONT, "Font", fromQVariant(QVariant(font())));
         followControl(); // the control may have refused or adjusted it
-    } else if (event->type() == QEvent::EnabledChange && control()->enabled() != isEnabled()) {
-        write(control::DISPID_ENABLED, "Enabled", Variant(isEnabled()));
     }
 }
 

@@ -5,8 +5,8 @@
 //   [x] typed reads, writes and calls by DISPID through the control's dispatch interface,
 //       with Qt value types (QString, QColor, QFont, bool, int, double, QVariant)
 //   [x] a refused write or call: errorString() and the refused(member, message) signal
-//   [x] the widget's font is the control's Font and its enabled state the control's Enabled,
-//       both ways
+//   [x] the widget's font is the control's Font, both ways (the enabled state is
+//       ControlWidget's)
 //   [x] by-reference event arguments written back in the caller's own type
 // Each typed widget adds its Q_PROPERTYs, slots and signals; the hosting (painting, input,
 // pages) is ControlWidget's.
@@ -88,7 +88,7 @@ protected:
 
 private:
     bool refuse(const char* member, automation::HRESULT hr, const std::string& description);
-    // The widget's font and enabled state after the control's.
+    // The widget's font after the control's.
     void followControl();
 
     bool following_ = false; // the widget is being set from the control: no echo

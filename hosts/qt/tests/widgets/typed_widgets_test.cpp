@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(changed.back(), farRight);
     }
 
-    void keysMoveTheKnobAndTellValueChangedWheelGoesToTheParent() {
+    void keysAndTheWheelMoveTheKnobAndTellValueChanged() {
         QScrollArea area;
         auto* knob = new Knob;
         area.setWidget(knob);
@@ -84,11 +84,13 @@ private slots:
         QVERIFY(knob->value() > start);
         QCOMPARE(changed.at(0).at(0).toDouble(), knob->value());
 
-        // A wheel the control does not use is left to the scroll area around it.
+        // The wheel turns the knob by the same step; the scroll area around it keeps still.
+        const double afterKey = knob->value();
         QWheelEvent wheel(QPointF(5, 5), knob->mapToGlobal(QPointF(5, 5)), {}, {0, 120},
                           Qt::NoButton, {}, Qt::NoScrollPhase, false);
         QApplication::sendEvent(knob, &wheel);
-        QVERIFY(!wheel.isAccepted());
+        QVERIFY(wheel.isAccepted());
+        QCOMPARE(knob->value(), afterKey + (afterKey - start));
     }
 
     void setValueMovesTheFirstPointerInEveryMode() {
