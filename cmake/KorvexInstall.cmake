@@ -52,6 +52,7 @@ if(TARGET korvex_qt_widgets)
       ${PROJECT_SOURCE_DIR}/hosts/qt/control_widget.h ${PROJECT_SOURCE_DIR}/hosts/qt/hosted_control.h
       ${PROJECT_SOURCE_DIR}/hosts/qt/property_dialog.h ${PROJECT_SOURCE_DIR}/hosts/qt/qt_container.h
       ${PROJECT_SOURCE_DIR}/hosts/qt/variant_conversion.h
+      ${PROJECT_SOURCE_DIR}/hosts/qt/palette_scheme.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/korvex/qt COMPONENT qt)
   install(FILES ${PROJECT_SOURCE_DIR}/hosts/qt/widgets/typed_control.h
       ${PROJECT_SOURCE_DIR}/hosts/qt/widgets/widget_catalogue.h
