@@ -15,6 +15,8 @@
 #include "qt/control_widget.h"
 #include "qt/panel_view.h"
 
+#include "korvex/version.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QProcess>
@@ -55,9 +57,11 @@ QWidget* singleControl(const QString& progId, const QStringList& settings, bool 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvex-view"));
+    QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION_STRING));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Live Korvex controls in a window."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("control"),
         QStringLiteral("A ProgID (KORVEX.KnobCtrl) or a panel document (.json); none: the demo."));

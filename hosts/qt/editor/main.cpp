@@ -5,6 +5,8 @@
 //   --diagram               shows the diagram rather than the front panel
 #include "editor/editor_window.h"
 
+#include "korvex/version.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTabWidget>
@@ -16,9 +18,11 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvex-edit"));
+    QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION_STRING));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Builds, wires and runs Korvex panels."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("panel"), QStringLiteral("A panel document."));
     QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                   QStringLiteral("Writes the window to FILE, then quits."),
