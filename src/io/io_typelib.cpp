@@ -46,6 +46,10 @@ void registerIoEnumerations(automation::TypeLibrary& library) {
                              {"SCPI_BINARY_INT16", 4, "Signed 16-bit integers"},
                              {"SCPI_BINARY_UINT16", 5, "Unsigned 16-bit integers"},
                              {"SCPI_BINARY_INT32", 6, "Signed 32-bit integers"}}});
+    library.addEnumeration({"SCPI_BYTE_ORDER",
+                            "Byte order of the elements of an IEEE 488.2 block",
+                            {{"SCPI_LITTLE_ENDIAN", 0, "Least significant byte first"},
+                             {"SCPI_BIG_ENDIAN", 1, "Most significant byte first"}}});
 }
 
 void registerIoClass(automation::TypeLibrary& library, const std::string& name,

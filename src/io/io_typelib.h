@@ -7,7 +7,7 @@
 namespace korvex::io {
 
 // IO_LINK_STATE, IO_DELIVERY, MQTT_PAYLOAD_FORMAT, MODBUS_TABLE, MODBUS_DATA_TYPE,
-// MODBUS_WORD_ORDER, SCPI_BINARY_TYPE (adding them twice is harmless).
+// MODBUS_WORD_ORDER, SCPI_BINARY_TYPE, SCPI_BYTE_ORDER (adding them twice is harmless).
 void registerIoEnumerations(automation::TypeLibrary& library);
 
 // "_D<name>", "_Dual<name>", "_D<name>Events" and the coclass "<name>".
