@@ -1,5 +1,7 @@
 #include "io/scpi_session.h"
 
+#include "io/tcp_connect.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -54,53 +56,14 @@ std::string ScpiSession::identity() const {
 }
 
 bool ScpiSession::connectSocket() {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const std::string port = std::to_string(settings_.port);
-    const int rc = ::getaddrinfo(settings_.host.c_str(), port.c_str(), &hints, &found);
-    if (rc != 0) {
-        link().set(LinkState::Reconnecting, settings_.host + ": " + ::gai_strerror(rc));
+    TcpConnection c = connectTcp(
+        settings_.host, settings_.port, std::chrono::milliseconds(settings_.timeoutMs),
+        [this] { return worker_.stopRequested(); }, std::chrono::milliseconds(kSlice));
+    if (c.fd < 0) {
+        if (!worker_.stopRequested()) link().set(LinkState::Reconnecting, c.reason);
         return false;
     }
-    std::string reason = "Connection refused";
-    int fd = -1;
-    for (addrinfo* a = found; a && fd < 0 && !worker_.stopRequested(); a = a->ai_next) {
-        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) {
-            reason = std::strerror(errno);
-            continue;
-        }
-        int error = 0;
-        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
-            error = errno;
-            const auto until = Clock::now() + std::chrono::milliseconds(settings_.timeoutMs);
-            while (error == EINPROGRESS && !worker_.stopRequested()) {
-                if (Clock::now() >= until) {
-                    error = ETIMEDOUT;
-                    break;
-                }
-                pollfd p{fd, POLLOUT, 0};
-                if (::poll(&p, 1, sliceMs(until)) > 0) {
-                    socklen_t size = sizeof error;
-                    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
-                }
-            }
-        }
-        if (error != 0 || worker_.stopRequested()) {
-            reason = std::strerror(error ? error : EINTR);
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    ::freeaddrinfo(found);
-    if (fd < 0) {
-        if (!worker_.stopRequested()) link().set(LinkState::Reconnecting, reason);
-        return false;
-    }
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const int fd = c.fd;
     std::lock_guard lock(socketMutex_);
     if (worker_.stopRequested()) {
         ::close(fd);
