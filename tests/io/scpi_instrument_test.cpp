@@ -74,7 +74,10 @@ TEST(ScpiInstrumentTest, AsksForItsIdentityAndMeasuresOncePerRun) {
     EXPECT_EQ(instrument.received("MEAS:VOLT:DC?"), asked);
     run(*b);
     ASSERT_TRUE(waitUntil([&] { return instrument.received("MEAS:VOLT:DC?") == asked + 1; }));
-    EXPECT_EQ(b->answers(), asked + 1);
+    // The answer is on its way back once the instrument has the query.
+    EXPECT_TRUE(waitUntil([&] { return b->answers() == asked + 1; })) << b->answers();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(instrument.received("MEAS:VOLT:DC?"), asked + 1); // and no second query
 }
 
 TEST(ScpiInstrumentTest, AtAnIntervalTheWorkerQueriesOnItsOwnAndARunTakesTheNewest) {
