@@ -25,6 +25,8 @@ namespace korvex::blocks {
 
 class CLoggerCtrl : public GeneralBlockControl {
 public:
+    // Its runs create or replace its file.
+    bool actsOutsideThePanel() const override { return true; }
     static constexpr std::size_t kInputs = 4;
     static constexpr automation::DispId kDispPath = 1;
     static constexpr automation::DispId kDispFormat = 2;

@@ -48,6 +48,8 @@ control::ControlClass ioClass(const char* name, unsigned userTypeNameId);
 class IoBlockControl : public control::BlockControl {
 public:
     ~IoBlockControl() override;
+    // Its runs connect to brokers and devices, publish and write.
+    bool actsOutsideThePanel() const override { return true; }
 
     // --- link (group 1) ---
     std::int16_t state() const { return static_cast<std::int16_t>(linkStatus().state); }

@@ -1,13 +1,11 @@
 #include "panel/panel_warnings.h"
 
-#include "blocks/logger_ctrl.h"
 #include "core/automation/convert.h"
 #include "core/automation/events.h"
 #include "core/automation/safearray.h"
 #include "core/control/block_control.h"
 #include "core/control/property_path.h"
 #include "gauges/meter_values.h"
-#include "io/io_block.h"
 #include "panel/panel.h"
 #include "panel/wire_values.h"
 
@@ -31,12 +29,6 @@ namespace {
 std::string number(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", v);
-    return text;
-}
-
-std::string hex(std::int32_t code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));
     return text;
 }
 
@@ -494,7 +486,7 @@ private:
             out_.push_back({failurePath(f), "dry run, iteration " + std::to_string(f.iteration) +
                                                 ": " + f.control +
                                                 (f.input.empty() ? "" : "." + f.input) + " " +
-                                                hex(f.code) + " " + f.text});
+                                                codeText(f.code) + " " + f.text});
         }
         for (const auto& [key, at] : counted)
             if (at.second > 1)
@@ -526,15 +518,11 @@ private:
     std::map<std::tuple<int, std::size_t, int>, Seen> seen_; // origin and row
 };
 
-// A check changes nothing outside the panel: a run of an I/O block connects to brokers and
-// devices, publishes and writes registers; a run of a Logger creates or replaces its file.
+// A check changes nothing outside the panel (an I/O block's run reaches its peers, a Logger's
+// run writes its file).
 bool actsOutsideThePanel(const Panel& panel) {
-    for (const PanelControl& pc : panel.controls()) {
-        const control::ControlBase* c = pc.control.get();
-        if (dynamic_cast<const io::IoBlockControl*>(c) != nullptr ||
-            dynamic_cast<const blocks::CLoggerCtrl*>(c) != nullptr)
-            return true;
-    }
+    for (const PanelControl& pc : panel.controls())
+        if (pc.block != nullptr && pc.block->actsOutsideThePanel()) return true;
     return false;
 }
 

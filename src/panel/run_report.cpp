@@ -8,17 +8,17 @@ namespace korvex::panel {
 
 namespace {
 
-std::string hex(std::int32_t code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));
-    return text;
-}
-
 std::string plural(int n, const char* word) {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
 } // namespace
+
+std::string codeText(std::int32_t code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));
+    return text;
+}
 
 const BlockReport* RunReport::block(std::string_view name) const {
     for (const BlockReport& b : blocks)
@@ -46,8 +46,8 @@ std::string RunReport::text() const {
                       b.runs == 1 ? " " : "s");
         out += line;
         if (b.errors > 0)
-            out +=
-                ", " + plural(b.errors, "error") + ", last " + hex(b.lastCode) + " " + b.lastText;
+            out += ", " + plural(b.errors, "error") + ", last " + codeText(b.lastCode) + " " +
+                   b.lastText;
         if (b.fed && b.runs == 0)
             out += b.waiting.empty() ? ", never ran" : ", never ran: waiting for " + b.waiting;
         out += '\n';
@@ -55,7 +55,8 @@ std::string RunReport::text() const {
     for (std::size_t i = 0; i < failures.size() && i < 20; ++i) {
         const RunFailure& f = failures[i];
         out += "  iteration " + std::to_string(f.iteration) + ": " + f.control +
-               (f.input.empty() ? "" : "." + f.input) + " " + hex(f.code) + " " + f.text + "\n";
+               (f.input.empty() ? "" : "." + f.input) + " " + codeText(f.code) + " " + f.text +
+               "\n";
     }
     if (failures.size() > 20)
         out += "  ... " + std::to_string(failures.size() - 20) + " more failures\n";

@@ -10,6 +10,9 @@
 
 namespace korvex::panel {
 
+// A status code as reports print it: "0x80028CA0".
+std::string codeText(std::int32_t code);
+
 struct BlockReport {
     std::string name;
     int runs = 0;   // RunBlock events

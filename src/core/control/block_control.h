@@ -32,6 +32,9 @@ public:
     // the next error report adds to its log line and a host may add to its report. The
     // ErrorOut arguments stay the system's text.
     void noteRefusal(std::string_view text);
+    // Whether a run of the block acts outside its panel (talks to a network peer, writes a
+    // file), so that a host's trial run must not make one.
+    virtual bool actsOutsideThePanel() const { return false; }
     const std::string& refusalDetail() const { return refusalDetail_; }
     // The text the next error report sends with a positive StatusCode (a block's own reason,
     // such as why a file could not be opened); a negative code takes the system's text.
