@@ -1,5 +1,7 @@
 #include "io_support.h"
 
+#include "core/automation/safearray.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -180,6 +182,21 @@ void wire(control::BlockControl& block) {
 
 void run(control::BlockControl& block) {
     block.setPropertyValid(0, true);
+}
+
+bool runUntil(control::BlockControl& block, const std::function<bool()>& done,
+              std::chrono::milliseconds timeout) {
+    return waitUntil(
+        [&] {
+            run(block);
+            return done();
+        },
+        timeout);
+}
+
+std::vector<double> doublesOf(const automation::Variant& v) {
+    const auto data = v.array().data<double>();
+    return {data.begin(), data.end()};
 }
 
 } // namespace korvex::testing

@@ -7,6 +7,8 @@
 #include "core/control/block_control.h"
 #include "io/io_block.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -90,5 +92,20 @@ public:
 // Wired, as a runner arms a source block; run() is one iteration's trigger.
 void wire(control::BlockControl& block);
 void run(control::BlockControl& block);
+// Runs the block until `done`, as a runner's iterations would.
+bool runUntil(control::BlockControl& block, const std::function<bool()>& done,
+              std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// The doubles of an array output.
+std::vector<double> doublesOf(const automation::Variant& v);
+
+// Runs a reading block until its next DataReady; its ValueOut then.
+template <class Block> automation::Variant nextOutput(Block& block, EventRecorder& events) {
+    const int before = events.count(io::IoEvents::kDataReady, io::kDataGroup);
+    const bool arrived = runUntil(
+        block, [&] { return events.count(io::IoEvents::kDataReady, io::kDataGroup) > before; });
+    EXPECT_TRUE(arrived) << block.stateText();
+    return block.valueOut();
+}
 
 } // namespace korvex::testing

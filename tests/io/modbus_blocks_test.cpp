@@ -19,34 +19,11 @@ using automation::Variant;
 using io::IoEvents;
 using io::LinkState;
 
-std::vector<double> doublesOf(const Variant& v) {
-    const auto data = v.array().data<double>();
-    return {data.begin(), data.end()};
-}
-
 automation::Ref<io::CModbusPollerCtrl> poller(const ModbusTestServer& server) {
     auto p = automation::makeRef<io::CModbusPollerCtrl>();
     p->setPort(server.port());
     p->setInterval(10);
     return p;
-}
-
-bool runUntil(control::BlockControl& block, const std::function<bool()>& done,
-              std::chrono::milliseconds timeout = 5s) {
-    return waitUntil(
-        [&] {
-            run(block);
-            return done();
-        },
-        timeout);
-}
-
-// Runs until a reading arrives; its values.
-Variant nextReading(io::CModbusPollerCtrl& p, EventRecorder& events) {
-    const int before = events.count(IoEvents::kDataReady, io::kDataGroup);
-    EXPECT_TRUE(runUntil(p, [&] { return events.count(IoEvents::kDataReady, 0) > before; }))
-        << p.stateText();
-    return p.valueOut();
 }
 
 TEST(ModbusPollerTest, ReadsEveryTableWithItsScaling) {
@@ -67,14 +44,14 @@ TEST(ModbusPollerTest, ReadsEveryTableWithItsScaling) {
     p->setCount(2);
     p->setDataType(4);
     p->setWordOrder(1);
-    EXPECT_EQ(doublesOf(nextReading(*p, events)), (std::vector<double>{-2.5, 1.0}));
+    EXPECT_EQ(doublesOf(nextOutput(*p, events)), (std::vector<double>{-2.5, 1.0}));
     EXPECT_TRUE(p->connected());
     EXPECT_EQ(p->stateText(), "connected");
 
     p->setWordOrder(0);
     p->setAddress(13); // 0x3f80, 0
     p->setCount(1);
-    Variant one = nextReading(*p, events);
+    Variant one = nextOutput(*p, events);
     EXPECT_EQ(one.vt(), automation::VT_R8); // Count 1: a number
     EXPECT_DOUBLE_EQ(one.r8(), 1.0);
 
@@ -83,15 +60,15 @@ TEST(ModbusPollerTest, ReadsEveryTableWithItsScaling) {
     p->setDataType(1);
     p->setScale(0.5f);
     p->setOffset(100);
-    EXPECT_DOUBLE_EQ(nextReading(*p, events).r8(), 95.0);
+    EXPECT_DOUBLE_EQ(nextOutput(*p, events).r8(), 95.0);
 
     p->setTable(2);
     p->setAddress(2);
     p->setCount(3);
-    EXPECT_EQ(doublesOf(nextReading(*p, events)), (std::vector<double>{0, 1, 0})); // unscaled
+    EXPECT_EQ(doublesOf(nextOutput(*p, events)), (std::vector<double>{0, 1, 0})); // unscaled
     p->setTable(3);
     p->setAddress(0);
-    EXPECT_EQ(doublesOf(nextReading(*p, events)), (std::vector<double>{0, 1, 0}));
+    EXPECT_EQ(doublesOf(nextOutput(*p, events)), (std::vector<double>{0, 1, 0}));
     EXPECT_EQ(events.errorCodes(), std::vector<std::int32_t>(events.errorCodes().size(), 0));
 }
 
@@ -103,7 +80,7 @@ TEST(ModbusPollerTest, ARunTakesTheNewestReadingAndLongReadsAreSplit) {
     EventRecorder events(*p);
     wire(*p);
     p->setCount(300); // three requests of at most 125 registers
-    const std::vector<double> first = doublesOf(nextReading(*p, events));
+    const std::vector<double> first = doublesOf(nextOutput(*p, events));
     ASSERT_EQ(first.size(), 300u);
     EXPECT_EQ(first[0], 0);
     EXPECT_EQ(first[299], 299);
@@ -111,7 +88,7 @@ TEST(ModbusPollerTest, ARunTakesTheNewestReadingAndLongReadsAreSplit) {
     server.setHolding(0, 4242);
     const int polls = p->polls();
     ASSERT_TRUE(waitUntil([&] { return p->polls() >= polls + 3; }));
-    EXPECT_EQ(doublesOf(nextReading(*p, events))[0], 4242);
+    EXPECT_EQ(doublesOf(nextOutput(*p, events))[0], 4242);
     EXPECT_GE(p->skipped(), 2); // the older readings were passed over
     // Nothing new since: the data group is valid without its event.
     events.clear();
@@ -140,7 +117,7 @@ TEST(ModbusPollerTest, AnExceptionIsReportedByNameAndTheLinkStays) {
     EXPECT_NE(std::find(codes.begin(), codes.end(), automation::E_FAIL), codes.end());
     // Fixed: values again, and clean runs.
     p->setAddress(0);
-    nextReading(*p, events);
+    nextOutput(*p, events);
     events.clear();
     ASSERT_TRUE(runUntil(*p, [&] { return events.count(IoEvents::kDataReady, 0) > 0; }));
     EXPECT_EQ(events.errorCodes().back(), 0);
@@ -180,7 +157,7 @@ TEST(ModbusPollerTest, AServerThatGoesAwayIsReconnected) {
     ASSERT_FALSE(events.failureDetails().empty());
     EXPECT_EQ(events.failureDetails()[0], "reconnecting: Connection refused");
     server.start();
-    nextReading(*p, events);
+    nextOutput(*p, events);
     EXPECT_TRUE(p->connected());
     // Lost mid-run, found again.
     server.stop();
@@ -188,7 +165,7 @@ TEST(ModbusPollerTest, AServerThatGoesAwayIsReconnected) {
     server.start();
     ASSERT_TRUE(runUntil(
         *p, [&] { return p->connected(); }, 10s));
-    nextReading(*p, events);
+    nextOutput(*p, events);
 }
 
 TEST(ModbusPollerTest, SettingsAreCheckedAndStored) {

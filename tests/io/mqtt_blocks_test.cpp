@@ -20,11 +20,6 @@ using automation::Variant;
 using io::IoEvents;
 using io::LinkState;
 
-std::vector<double> doublesOf(const Variant& v) {
-    const auto data = v.array().data<double>();
-    return {data.begin(), data.end()};
-}
-
 automation::Ref<io::CMqttSubscriberCtrl> subscriber(const MosquittoBroker& broker,
                                                     const std::string& topic) {
     auto sub = automation::makeRef<io::CMqttSubscriberCtrl>();
@@ -41,17 +36,6 @@ automation::Ref<io::CMqttPublisherCtrl> publisher(const MosquittoBroker& broker,
     pub->setTopic(topic);
     pub->setQos(1);
     return pub;
-}
-
-// Runs the block until `done`, as a runner's iterations would.
-bool runUntil(control::BlockControl& block, const std::function<bool()>& done,
-              std::chrono::milliseconds timeout = 5s) {
-    return waitUntil(
-        [&] {
-            run(block);
-            return done();
-        },
-        timeout);
 }
 
 void publishOutside(const MosquittoBroker& broker, const std::string& topic,

@@ -18,33 +18,11 @@ using automation::Variant;
 using io::IoEvents;
 using io::LinkState;
 
-std::vector<double> doublesOf(const Variant& v) {
-    const auto data = v.array().data<double>();
-    return {data.begin(), data.end()};
-}
-
 automation::Ref<io::CScpiInstrumentCtrl> instrumentBlock(const ScpiTestInstrument& instrument) {
     auto b = automation::makeRef<io::CScpiInstrumentCtrl>();
     b->setPort(instrument.port());
     b->setTimeout(200);
     return b;
-}
-
-bool runUntil(control::BlockControl& block, const std::function<bool()>& done,
-              std::chrono::milliseconds timeout = 5s) {
-    return waitUntil(
-        [&] {
-            run(block);
-            return done();
-        },
-        timeout);
-}
-
-Variant nextAnswer(io::CScpiInstrumentCtrl& b, EventRecorder& events) {
-    const int before = events.count(IoEvents::kDataReady, io::kDataGroup);
-    EXPECT_TRUE(runUntil(b, [&] { return events.count(IoEvents::kDataReady, 0) > before; }))
-        << b.stateText();
-    return b.valueOut();
 }
 
 bool reported(const EventRecorder& events, const std::string& words) {
@@ -59,7 +37,7 @@ TEST(ScpiInstrumentTest, AsksForItsIdentityAndMeasuresOncePerRun) {
     auto b = instrumentBlock(instrument);
     EventRecorder events(*b);
     wire(*b);
-    const Variant v = nextAnswer(*b, events);
+    const Variant v = nextOutput(*b, events);
     EXPECT_EQ(v.vt(), automation::VT_R8);
     EXPECT_DOUBLE_EQ(v.r8(), -0.125);
     EXPECT_TRUE(b->connected());
@@ -103,7 +81,7 @@ TEST(ScpiInstrumentTest, ReadsAWaveformBlockAsConfigured) {
     EventRecorder events(*b);
     wire(*b);
     b->setQuery(":WAV:DATA?");
-    EXPECT_EQ(doublesOf(nextAnswer(*b, events)),
+    EXPECT_EQ(doublesOf(nextOutput(*b, events)),
               (std::vector<double>{0.5, -1.0, 2.0, double(1e-3f)}));
     // Big-endian int16 from an instrument that answers so; a 4096-sample block with a 4-digit
     // length.
@@ -118,7 +96,7 @@ TEST(ScpiInstrumentTest, ReadsAWaveformBlockAsConfigured) {
     instrument.setAnswer(":WAV:DATA?", "#48192" + data + "\n");
     b->setBinaryType(4);
     b->setByteOrder(1);
-    EXPECT_EQ(doublesOf(nextAnswer(*b, events)), expected);
+    EXPECT_EQ(doublesOf(nextOutput(*b, events)), expected);
     // An ASCII list.
     instrument.setAnswer(":WAV:DATA?", "1.5,-2,3E2\n");
     // (Answers to the queries of earlier runs may come first.)
@@ -155,7 +133,7 @@ TEST(ScpiInstrumentTest, AnUnknownCommandIsReportedInTheInstrumentsWords) {
     EXPECT_TRUE(b->connected());
     EXPECT_EQ(instrument.connections(), 1);
     b->setQuery("MEAS:VOLT:DC?");
-    EXPECT_DOUBLE_EQ(nextAnswer(*b, events).r8(), 1.25);
+    EXPECT_DOUBLE_EQ(nextOutput(*b, events).r8(), 1.25);
 }
 
 TEST(ScpiInstrumentTest, ASilentQueryTimesOutOnAFreshConnectionAndAStopCutsAWaitShort) {
@@ -170,7 +148,7 @@ TEST(ScpiInstrumentTest, ASilentQueryTimesOutOnAFreshConnectionAndAStopCutsAWait
     // The answer might still come, so the next query goes out on a new connection.
     ASSERT_TRUE(runUntil(*b, [&] { return instrument.connections() >= 2; }));
     b->setQuery("MEAS:VOLT:DC?");
-    EXPECT_DOUBLE_EQ(nextAnswer(*b, events).r8(), 1.25);
+    EXPECT_DOUBLE_EQ(nextOutput(*b, events).r8(), 1.25);
 
     b->setQuery("MEAS:SILENT?");
     b->setTimeout(60000);
@@ -231,7 +209,7 @@ TEST(ScpiInstrumentTest, AnInstrumentThatGoesAwayIsReconnected) {
     EXPECT_EQ(b->stateText(), "reconnecting: Connection refused");
     EXPECT_EQ(b->identity(), "");
     instrument.start();
-    nextAnswer(*b, events);
+    nextOutput(*b, events);
     EXPECT_EQ(b->identity(), ScpiTestInstrument::kIdentity);
     instrument.stop();
     ASSERT_TRUE(runUntil(*b, [&] { return !b->connected(); }));
@@ -239,7 +217,7 @@ TEST(ScpiInstrumentTest, AnInstrumentThatGoesAwayIsReconnected) {
     instrument.start();
     ASSERT_TRUE(runUntil(
         *b, [&] { return b->connected(); }, 10s));
-    nextAnswer(*b, events);
+    nextOutput(*b, events);
 }
 
 TEST(ScpiInstrumentTest, SettingsAreCheckedAndStored) {
