@@ -1,7 +1,8 @@
 #pragma once
 // The typed Qt widgets (korvex/qt/widgets.h and its source) of every control of the model:
 // a QWidget class per control with a Q_PROPERTY per readable property, a slot per setter and
-// method, and a signal per event.
+// method, and a signal per event; enumerated properties typed by the enumerations of
+// korvex::qt::Enums (qt_enumerations.h).
 
 #include "type_model.h"
 

@@ -1,11 +1,13 @@
 // A form made with the Designer plugin, built both ways a Qt program builds forms: by
 // uic-generated code compiled in, and at run time by QUiLoader through the installed plugin.
-// The plugin itself lists every control with its picture as icon.
+// Enumerated properties are set by their constants' names. The plugin itself lists every
+// control with its picture as icon.
 #include "qt/widgets/widget_catalogue.h"
 #include "ui_instrument_panel.h"
 
 #include <korvex/qt/widgets.h>
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
 #include <QPluginLoader>
@@ -27,7 +29,8 @@ private:
         QWidget* gain = form.findChild<QWidget*>("gain");
         QWidget* lamp = form.findChild<QWidget*>("lamp");
         QWidget* level = form.findChild<QWidget*>("level");
-        QVERIFY(gain && lamp && level);
+        QWidget* filter = form.findChild<QWidget*>("filter");
+        QVERIFY(gain && lamp && level && filter);
         QCOMPARE(QString(gain->metaObject()->className()), QString("korvex::qt::Knob"));
         QCOMPARE(gain->property("value").toDouble(), 3.5);
         QCOMPARE(gain->property("faceColor").value<QColor>(), QColor(255, 0, 0));
@@ -35,6 +38,10 @@ private:
         QCOMPARE(gain->property("font").value<QFont>().pointSize(), 12);
         QCOMPARE(lamp->property("value").toBool(), true);
         QVERIFY(!level->isEnabled());
+        // Enumerated properties set by their constants' names.
+        QCOMPARE(gain->property("borderStyle").toString(), QString("BORDER_STYLE_SUNKEN"));
+        QCOMPARE(filter->property("type").toString(), QString("FIR_FILTER_HIGH_PASS"));
+        QCOMPARE(filter->property("windowType").toInt(), 3);
     }
 
 private slots:
@@ -49,6 +56,10 @@ private slots:
         QCOMPARE(ui.gain->get("Font.Size").toDouble(), 12.0);
         QCOMPARE(ui.lamp->get("Value").toBool(), true);
         QCOMPARE(ui.level->get("Enabled").toBool(), false);
+        QCOMPARE(ui.gain->borderStyle(), Enums::BORDER_STYLE_SUNKEN);
+        QCOMPARE(ui.gain->get("BorderStyle").toInt(), 2);
+        QCOMPARE(ui.filter->type(), Enums::FIR_FILTER_HIGH_PASS);
+        QCOMPARE(ui.filter->get("WindowType").toInt(), 3);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QColor middle =
@@ -69,6 +80,38 @@ private slots:
         std::unique_ptr<QWidget> form(loader.load(&file));
         QVERIFY2(form != nullptr, qPrintable(loader.errorString()));
         checkForm(*form);
+    }
+
+    void aFormNamesConstantsWithOrWithoutTheirScope() {
+        // A hand-written form may name a constant without its scope; a name the enumeration
+        // does not have leaves the property as it was.
+        QByteArray form = R"(<ui version="4.0">
+ <widget class="QWidget" name="Form">
+  <widget class="korvex::qt::Knob" name="knob">
+   <property name="borderStyle"><enum>BORDER_STYLE_RAISED</enum></property>
+  </widget>
+  <widget class="korvex::qt::Logger" name="logger">
+   <property name="format"><enum>korvex::qt::Enums::LOG_FORMAT_NPY</enum></property>
+  </widget>
+  <widget class="korvex::qt::Led" name="lamp">
+   <property name="borderStyle"><enum>BORDER_STYLE_DOUBLE</enum></property>
+  </widget>
+ </widget>
+</ui>)";
+        QBuffer buffer(&form);
+        QUiLoader loader;
+        loader.clearPluginPaths();
+        loader.addPluginPath(KORVEX_DESIGNER_PLUGIN_DIR);
+        const std::unique_ptr<QWidget> loaded(loader.load(&buffer));
+        QVERIFY2(loaded != nullptr, qPrintable(loader.errorString()));
+        QWidget* knob = loaded->findChild<QWidget*>("knob");
+        QWidget* logger = loaded->findChild<QWidget*>("logger");
+        QWidget* lamp = loaded->findChild<QWidget*>("lamp");
+        QVERIFY(knob && logger && lamp);
+        QCOMPARE(knob->property("borderStyle").toInt(), 3);
+        QCOMPARE(knob->property("borderStyle").toString(), QString("BORDER_STYLE_RAISED"));
+        QCOMPARE(logger->property("format").toString(), QString("LOG_FORMAT_NPY"));
+        QCOMPARE(lamp->property("borderStyle"), Led().property("borderStyle"));
     }
 
     void thePluginListsEveryControlWithItsPicture() {

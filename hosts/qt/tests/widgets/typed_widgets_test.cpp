@@ -134,16 +134,16 @@ private slots:
     void aRefusedWriteIsToldAndChangesNothing() {
         Knob knob;
         QSignalSpy refused(&knob, &TypedControl::refused);
-        knob.setBorderStyle(9);
+        knob.setBorderStyle(Enums::BORDER_STYLE(9));
         QCOMPARE(refused.count(), 1);
         QCOMPARE(refused.at(0).at(0).toString(), QString("BorderStyle"));
         QVERIFY2(refused.at(0).at(1).toString().startsWith("0x800A017C"),
                  qPrintable(refused.at(0).at(1).toString()));
         QCOMPARE(knob.errorString(), refused.at(0).at(1).toString());
-        QCOMPARE(knob.borderStyle(), 0);
-        knob.setBorderStyle(1);
+        QCOMPARE(knob.borderStyle(), Enums::BORDER_STYLE_NONE);
+        knob.setBorderStyle(Enums::BORDER_STYLE_SIMPLE);
         QCOMPARE(refused.count(), 1);
-        QCOMPARE(knob.borderStyle(), 1);
+        QCOMPARE(knob.borderStyle(), Enums::BORDER_STYLE_SIMPLE);
     }
 
     void theWidgetsFontAndEnabledStateAreTheControls() {
