@@ -1,6 +1,7 @@
 // Transforms against FFTW (single precision, FFTW_MEASURE plans) and KissFFT, the FIR engine
 // against the plain loop. Prints Google Benchmark's table, then a summary of ratios and errors.
 #include "analysis/cpu_dispatch.h"
+#include "analysis/fft_engine.h"
 #include "analysis/fir_engine.h"
 #include "analysis/korvex_analysis.h"
 
@@ -10,10 +11,12 @@
 #include <kiss_fftr.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -22,7 +25,8 @@
 
 namespace {
 
-constexpr int kSizes[] = {256, 1024, 4096, 16384, 65536};
+// Every power of two in the range: the odd powers take a different first pass.
+constexpr int kSizes[] = {256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536};
 
 std::vector<float> randomSignal(std::size_t n, unsigned seed = 7) {
     std::mt19937 rng(seed);
@@ -114,6 +118,12 @@ void BM_qmComplexFFT(benchmark::State& state) {
 void BM_qmComplexFFT_vector(benchmark::State& state) {
     complexFftIn(state, false);
 }
+// On the AVX2 kernels where the processor also has AVX-512.
+void BM_qmComplexFFT_avx2(benchmark::State& state) {
+    korvex::analysis::limitFftToAvx2(true);
+    complexFftIn(state, true);
+    korvex::analysis::limitFftToAvx2(false);
+}
 
 void BM_fftw_c2c(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -183,6 +193,7 @@ void registerAll() {
     for (int n : kSizes) {
         benchmark::RegisterBenchmark("qmComplexFFT", BM_qmComplexFFT)->Arg(n);
         benchmark::RegisterBenchmark("qmComplexFFT_vector", BM_qmComplexFFT_vector)->Arg(n);
+        benchmark::RegisterBenchmark("qmComplexFFT_avx2", BM_qmComplexFFT_avx2)->Arg(n);
         benchmark::RegisterBenchmark("fftw_c2c", BM_fftw_c2c)->Arg(n);
         benchmark::RegisterBenchmark("kiss_c2c", BM_kiss_c2c)->Arg(n);
         benchmark::RegisterBenchmark("copy", BM_copy)->Arg(2 * n);
@@ -290,17 +301,24 @@ void printSummary(const std::map<std::string, double>& t) {
         std::printf("%-8d %-14s %10.1f %10.1f %8.2f %10.1f %8.1f %12.1f\n", n, "qmRealFFT", ours,
                     fftw, ours / fftw, kiss, kiss / ours, at("qmRealFFT_portable", n) - copy);
     }
-    std::printf("(qmComplexFFT in FFTW's aligned buffer; \"vector\": in a std::vector's)\n");
+    std::printf("(qmComplexFFT in FFTW's aligned buffer; \"vector\": in a std::vector's; \"avx2\": "
+                "on the AVX2 kernels, %s)\n",
+                korvex::analysis::fftUsesAvx512() ? "the others on AVX-512"
+                                                  : "as the others: no AVX-512 here");
     for (int n : kSizes) {
         const double copy = at("copy", 2 * n), ours = at("qmComplexFFT", n) - copy;
         const double fftw = at("fftw_c2c", n) - copy, kiss = at("kiss_c2c", n);
         const double vector = at("qmComplexFFT_vector", n) - copy;
-        std::printf("%-8d %-14s %10.1f %10.1f %8.2f %10.1f %8.1f   vector %.1f (%.2f)\n", n,
-                    "qmComplexFFT", ours, fftw, ours / fftw, kiss, kiss / ours, vector,
-                    vector / fftw);
+        const double avx2 = at("qmComplexFFT_avx2", n) - copy;
+        std::printf("%-8d %-14s %10.1f %10.1f %8.2f %10.1f %8.1f   vector %.1f (%.2f)   avx2 %.1f "
+                    "(%.2f)\n",
+                    n, "qmComplexFFT", ours, fftw, ours / fftw, kiss, kiss / ours, vector,
+                    vector / fftw, avx2, avx2 / fftw);
     }
     std::printf("\nErrors against a double-precision transform (%s path)\n",
-                korvex::analysis::useVectorPaths() ? "AVX2" : "portable");
+                !korvex::analysis::useVectorPaths() ? "portable"
+                : korvex::analysis::fftUsesAvx512() ? "AVX-512"
+                                                    : "AVX2");
     reportErrors(1024);
     reportErrors(65536);
     const double block = at("fir64_block", 0), plain = at("fir64_plain", 0);
@@ -308,6 +326,90 @@ void printSummary(const std::map<std::string, double>& t) {
                 "(%.0f Msamples/s), speed-up %.1f, identical results: %s\n",
                 kFirSamples, block / 1e6, kFirSamples / block * 1e3, plain / 1e6,
                 kFirSamples / plain * 1e3, plain / block, firPathsAgree() ? "yes" : "NO");
+}
+
+// On a loaded machine the separate runs above drift apart. Here each size's transforms take
+// turns in short batches, FFTW's and ours one after the other, and the ratio is taken between
+// neighbouring batches: the median of those ratios, and the ratio of the fastest batches.
+double batchNs(const std::function<void()>& run) {
+    constexpr int kPerBatch = 4;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPerBatch; ++i)
+        run();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+               .count() /
+           kPerBatch;
+}
+
+struct PairedRatio {
+    double median, fastest;
+};
+
+PairedRatio pairedRatio(const std::function<void()>& ours, const std::function<void()>& fftw,
+                        const std::function<void()>& copy, int batches) {
+    for (int i = 0; i < 20; ++i) {
+        ours();
+        fftw();
+    }
+    std::vector<double> a(batches), b(batches), c(batches);
+    for (int i = 0; i < batches; ++i) {
+        a[i] = batchNs(ours);
+        b[i] = batchNs(fftw);
+        c[i] = batchNs(copy);
+    }
+    const double copyNs = *std::min_element(c.begin(), c.end());
+    std::vector<double> ratios(batches);
+    for (int i = 0; i < batches; ++i)
+        ratios[i] = (a[i] - copyNs) / (b[i] - copyNs);
+    std::nth_element(ratios.begin(), ratios.begin() + batches / 2, ratios.end());
+    return {ratios[batches / 2], (*std::min_element(a.begin(), a.end()) - copyNs) /
+                                     (*std::min_element(b.begin(), b.end()) - copyNs)};
+}
+
+void printPairedRatios(int batches) {
+    std::printf("\nPaired runs (%d alternating batches per size; ratio = time / FFTW time, input "
+                "copy subtracted)\n",
+                batches);
+    std::printf("%-8s %-24s %-24s %-24s\n", "n", "qmComplexFFT med / fast", "  on AVX2 med / fast",
+                "qmRealFFT med / fast");
+    for (int n : kSizes) {
+        const auto signal = randomSignal(2 * n);
+        FftwBuffer buf(2 * n), out(n + 2);
+        auto* c = reinterpret_cast<fftwf_complex*>(buf.data);
+        fftwf_plan complexPlan = fftwf_plan_dft_1d(n, c, c, FFTW_BACKWARD, FFTW_MEASURE);
+        fftwf_plan realPlan = fftwf_plan_dft_r2c_1d(
+            n, buf.data, reinterpret_cast<fftwf_complex*>(out.data), FFTW_MEASURE);
+        const auto copyComplex = [&] { copyCached(buf.data, signal.data(), 2 * n); };
+        const auto copyReal = [&] { copyCached(buf.data, signal.data(), n); };
+        const auto oursComplex = [&] {
+            copyComplex();
+            qmComplexFFT(n, 0, buf.data);
+        };
+        const auto fftwComplex = [&] {
+            copyComplex();
+            fftwf_execute(complexPlan);
+        };
+        const PairedRatio complexRatio =
+            pairedRatio(oursComplex, fftwComplex, copyComplex, batches);
+        korvex::analysis::limitFftToAvx2(true);
+        const PairedRatio avx2Ratio = pairedRatio(oursComplex, fftwComplex, copyComplex, batches);
+        korvex::analysis::limitFftToAvx2(false);
+        const PairedRatio realRatio = pairedRatio(
+            [&] {
+                copyReal();
+                qmRealFFT(n, 0, buf.data);
+            },
+            [&] {
+                copyReal();
+                fftwf_execute(realPlan);
+            },
+            copyReal, batches);
+        std::printf("%-8d %10.2f / %-11.2f %10.2f / %-11.2f %10.2f / %-11.2f\n", n,
+                    complexRatio.median, complexRatio.fastest, avx2Ratio.median, avx2Ratio.fastest,
+                    realRatio.median, realRatio.fastest);
+        fftwf_destroy_plan(complexPlan);
+        fftwf_destroy_plan(realPlan);
+    }
 }
 
 } // namespace
@@ -321,5 +423,6 @@ int main(int argc, char** argv) {
     times["fir64_block/0"] = times["fir64_block"];
     times["fir64_plain/0"] = times["fir64_plain"];
     printSummary(times);
+    printPairedRatios(1000);
     benchmark::Shutdown();
 }

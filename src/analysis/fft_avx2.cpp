@@ -68,7 +68,30 @@ template <bool Inverse> void radix2Pass(float* x, size_t n, const float* circle)
     }
 }
 
-// One radix-4 butterfly of four vectors at p0 + f, p1 + f, p2 + f, p3 + f (p_k = p0 + k * q).
+// One radix-4 butterfly of four values x_k, in place.
+template <bool Inverse>
+inline void radix4(__m256& x0, __m256& x1, __m256& x2, __m256& x3, SplitTwiddle w1, SplitTwiddle w2,
+                   SplitTwiddle w3) {
+    const __m256 a0 = _mm256_add_ps(x0, x2), a1 = _mm256_sub_ps(x0, x2);
+    const __m256 a2 = _mm256_add_ps(x1, x3);
+    const __m256 a3 = quarterTurn<Inverse>(_mm256_sub_ps(x1, x3));
+    x0 = _mm256_add_ps(a0, a2);
+    x1 = rotate<Inverse>(_mm256_sub_ps(a0, a2), w2);
+    x2 = rotate<Inverse>(_mm256_add_ps(a1, a3), w1);
+    x3 = rotate<Inverse>(_mm256_sub_ps(a1, a3), w3);
+}
+
+// The twiddles of one group of four butterflies (see FftTables::radix4).
+struct Radix4Twiddles {
+    SplitTwiddle w1, w2, w3;
+};
+inline Radix4Twiddles radix4Twiddles(const float* group) {
+    return {split(load(group)), split(load(group + 8)), split(load(group + 16))};
+}
+
+// One radix-4 butterfly of four vectors at p0 + f, p1 + f, p2 + f, p3 + f (p_k = p0 + k * q): the
+// operations of radix4, written out (through radix4 the compiler allocates registers worse
+// here, about 2 % more instructions).
 template <bool Inverse>
 inline void radix4Butterfly(float* p0, size_t q, SplitTwiddle w1, SplitTwiddle w2,
                             SplitTwiddle w3) {
@@ -110,6 +133,30 @@ void radix4PassCached(float* x, size_t begin, size_t end, size_t span, const flo
         const SplitTwiddle w3 = split(load(w + 16));
         for (size_t b = begin; b < end; b += span)
             radix4Butterfly<Inverse>(x + 2 * b + f, q, w1, w2, w3);
+    }
+}
+
+// The radix-2 stage of span n and the radix-4 pass of span n/2 after it, fused: for each column
+// of one vector the eight rows n/8 apart are loaded once, pass through both stages in registers
+// and are stored once, which saves one trip of all the data through the second-level cache.
+template <bool Inverse>
+void radix8Pass(float* x, size_t n, const float* circle, const float* inner) {
+    const size_t rowFloats = 2 * (n / 8);
+    for (size_t f = 0; f < rowFloats; f += 8) {
+        float* p = x + f;
+        __m256 v[8];
+        for (int r = 0; r < 8; ++r)
+            v[r] = load(p + r * rowFloats);
+        for (int r = 0; r < 4; ++r) {
+            const __m256 a = v[r], b = v[r + 4];
+            v[r] = _mm256_add_ps(a, b);
+            v[r + 4] = rotate<Inverse>(_mm256_sub_ps(a, b), load(circle + f + r * rowFloats));
+        }
+        const Radix4Twiddles w = radix4Twiddles(inner + 3 * f);
+        for (int a = 0; a < 8; a += 4)
+            radix4<Inverse>(v[a], v[a + 1], v[a + 2], v[a + 3], w.w1, w.w2, w.w3);
+        for (int r = 0; r < 8; ++r)
+            store(p + r * rowFloats, v[r]);
     }
 }
 
@@ -168,7 +215,9 @@ inline void lastStagesOfTilePair(float* x, size_t quarter, size_t m, size_t r) {
     storeTile(x, quarter, m, b);
 }
 
-template <bool Inverse> void lastStagesBitReversed(float* x, int log2Size) {
+// Inlined into each caller: called apart, it costs about 4 % more instructions at small sizes.
+template <bool Inverse>
+[[gnu::always_inline]] inline void lastStagesBitReversed(float* x, int log2Size) {
     const size_t quarter = (size_t{1} << log2Size) / 4;
     const int tileBits = log2Size - 4;
     const size_t tiles = size_t{1} << tileBits;
@@ -202,8 +251,13 @@ template <bool Inverse> void complexTransform(float* x, int log2Size, const FftT
     const size_t n = size_t{1} << log2Size;
     int ls = log2Size;
     if (ls & 1) {
-        radix2Pass<Inverse>(x, n, tables.circle);
-        --ls;
+        if (ls > kLog2CacheBlock) {
+            radix8Pass<Inverse>(x, n, tables.circle, tables.radix4[ls - 1]);
+            ls -= 3;
+        } else {
+            radix2Pass<Inverse>(x, n, tables.circle);
+            --ls;
+        }
     }
     for (; ls > kLog2CacheBlock && ls >= 4; ls -= 2)
         radix4Pass<Inverse>(x, 0, n, size_t{1} << ls, tables.radix4[ls]);
@@ -260,6 +314,20 @@ void complexFftAvx2(float* data, int log2Size, bool inverse, const FftTables& ta
         complexTransform<true>(data, log2Size, tables);
     else
         complexTransform<false>(data, log2Size, tables);
+}
+
+void radix4Span16Avx2(float* data, size_t points, bool inverse, const FftTables& tables) {
+    if (inverse)
+        radix4PassCached<true>(data, 0, points, 16, tables.radix4[4]);
+    else
+        radix4PassCached<false>(data, 0, points, 16, tables.radix4[4]);
+}
+
+void lastStagesBitReversedAvx2(float* data, int log2Size, bool inverse) {
+    if (inverse)
+        lastStagesBitReversed<true>(data, log2Size);
+    else
+        lastStagesBitReversed<false>(data, log2Size);
 }
 
 void realSplitAvx2(float* data, int log2Complex, bool inverse, float scale,

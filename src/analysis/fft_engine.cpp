@@ -4,6 +4,8 @@
 #include "analysis/fft_kernels.h"
 #include "analysis/fft_tables.h"
 
+#include <atomic>
+
 namespace korvex::analysis {
 
 int log2OfPowerOfTwo(std::int64_t n) {
@@ -11,10 +13,34 @@ int log2OfPowerOfTwo(std::int64_t n) {
     return __builtin_ctzll(static_cast<unsigned long long>(n));
 }
 
+namespace {
+
+bool processorHasAvx512() {
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    }();
+    return supported;
+}
+
+std::atomic<bool> avx2Limit{false};
+
+} // namespace
+
+bool fftUsesAvx512() {
+    return processorHasAvx512() && useVectorPaths() && !avx2Limit.load(std::memory_order_relaxed);
+}
+
+void limitFftToAvx2(bool limit) {
+    avx2Limit.store(limit, std::memory_order_relaxed);
+}
+
 void complexFft(float* data, int log2Size, bool inverse) {
     if (log2Size <= 0) return;
     const FftTables* tables = fftTables(log2Size);
-    if (tables && log2Size >= 4 && useVectorPaths())
+    if (tables && log2Size >= kMinLog2Avx512 && fftUsesAvx512())
+        complexFftAvx512(data, log2Size, inverse, *tables);
+    else if (tables && log2Size >= 4 && useVectorPaths())
         complexFftAvx2(data, log2Size, inverse, *tables);
     else
         complexFftPortable(data, log2Size, inverse, tables);
