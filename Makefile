@@ -28,7 +28,7 @@ deps:
 # Each configure step runs every time (it is quick and idempotent), so an older cache in the
 # same folder is brought to these settings.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKORVEX_WERROR=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKORVEX_WERROR=ON -DKORVEX_SHARED_CXX=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps

@@ -1,24 +1,41 @@
-# Install rules: headers under include/korvex/, libkorvex.so.1 (C entry points), libkorvex.a
-# (the C++ API, linked as a whole archive), the korvex program, the CMake package Korvex and
-# the pkg-config files korvex (C++) and korvex-c (C).
-# Components (one package each, cmake/KorvexPackaging.cmake): runtime (libkorvex.so.1, korvex),
-# dev (headers, archive, CMake and pkg-config files), qt (Qt host, widgets, programs, Designer
-# plugin), python (the korvex package), doc (the documents).
+# Install rules: the public headers under include/korvex/, libkorvex.so.1 (C entry points),
+# libkorvex.a (the C++ API, linked as a whole archive), libkorvex++.so.1 when built
+# (KORVEX_SHARED_CXX: the C++ API as a shared library), the korvex program, the CMake package
+# Korvex and the pkg-config files korvex (C++), korvex++ (C++, shared) and korvex-c (C).
+# Components (one package each, cmake/KorvexPackaging.cmake): runtime (the shared libraries,
+# korvex), dev (headers, archive, CMake and pkg-config files), qt (Qt host, widgets, programs,
+# Designer plugin), python (the korvex package), doc (the documents).
 include(CMakePackageConfigHelpers)
 
 set(KORVEX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Korvex)
 
-# Every header beside the sources keeps its path below src/, so the library's own includes
-# ("core/gfx/surface.h") resolve against include/korvex/.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/korvex
-  COMPONENT dev FILES_MATCHING PATTERN "*.h")
-# The generated Qt widget headers (include/korvex/qt/) belong to the qt component.
-foreach(dir ${PROJECT_SOURCE_DIR}/include ${KORVEX_GENERATED_INCLUDE_DIR})
-  install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-    COMPONENT dev OPTIONAL FILES_MATCHING PATTERN "*.h" PATTERN "qt" EXCLUDE)
-endforeach()
+# The public headers only (cmake/KorvexPublicHeaders.cmake), each at its include path: the
+# library's and the Qt host's below include/korvex/ ("core/gfx/surface.h", "qt/control_widget.h"),
+# the entry headers below include/ ("korvex/korvex.h"). The internal headers stay in the tree.
+function(korvex_install_headers entries component)
+  foreach(entry IN LISTS entries)
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 name)
+    list(GET entry 1 file)
+    get_filename_component(folder "${name}" DIRECTORY)
+    if(file MATCHES "^${PROJECT_SOURCE_DIR}/include/")
+      set(destination ${CMAKE_INSTALL_INCLUDEDIR}/${folder})
+    else()
+      set(destination ${CMAKE_INSTALL_INCLUDEDIR}/korvex/${folder})
+    endif()
+    install(FILES ${file} DESTINATION ${destination} COMPONENT ${component})
+  endforeach()
+endfunction()
+korvex_install_headers("${KORVEX_PUBLIC_HEADERS}" dev)
+# The generated korvex/version.h and korvex/wrappers.h; korvex/qt/ belongs to the qt component.
+install(DIRECTORY ${KORVEX_GENERATED_INCLUDE_DIR}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  COMPONENT dev FILES_MATCHING PATTERN "*.h" PATTERN "qt" EXCLUDE)
 
-install(TARGETS korvex korvex_static korvex_host EXPORT KorvexTargets
+set(korvex_libraries korvex korvex_static korvex_host)
+if(TARGET korvex_shared)
+  list(APPEND korvex_libraries korvex_shared)
+endif()
+install(TARGETS ${korvex_libraries} EXPORT KorvexTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 if(TARGET korvex_cli)
@@ -39,7 +56,11 @@ install(FILES ${PROJECT_BINARY_DIR}/KorvexConfig.cmake ${PROJECT_BINARY_DIR}/Kor
 set(KORVEX_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH KORVEX_PC_UP /${KORVEX_PKGCONFIG_DIR} /)
 string(REGEX REPLACE "/$" "" KORVEX_PC_UP "${KORVEX_PC_UP}")
-foreach(pc korvex korvex-c)
+set(korvex_pkgconfig korvex korvex-c)
+if(TARGET korvex_shared)
+  list(APPEND korvex_pkgconfig korvex++)
+endif()
+foreach(pc IN LISTS korvex_pkgconfig)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${KORVEX_PKGCONFIG_DIR}
     COMPONENT dev)
@@ -52,20 +73,9 @@ if(TARGET korvex_qt_widgets)
   install(TARGETS korvex_qt korvex_qt_widgets EXPORT KorvexQtTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT qt)
   install(EXPORT KorvexQtTargets NAMESPACE Korvex:: DESTINATION ${KORVEX_CMAKE_DIR} COMPONENT qt)
-  # The public headers and those they include.
-  set(korvex_qt_headers control_widget.h hosted_control.h palette_scheme.h property_dialog.h
-    qt_container.h variant_conversion.h)
-  list(TRANSFORM korvex_qt_headers PREPEND ${PROJECT_SOURCE_DIR}/hosts/qt/)
-  foreach(header IN LISTS korvex_qt_headers)
-    if(EXISTS ${header})
-      install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/korvex/qt COMPONENT qt)
-    endif()
-  endforeach()
+  korvex_install_headers("${KORVEX_PUBLIC_QT_HEADERS}" qt)
   install(DIRECTORY ${KORVEX_GENERATED_INCLUDE_DIR}/korvex/qt/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/korvex/qt COMPONENT qt FILES_MATCHING PATTERN "*.h")
-  install(FILES ${PROJECT_SOURCE_DIR}/hosts/qt/widgets/typed_control.h
-      ${PROJECT_SOURCE_DIR}/hosts/qt/widgets/widget_catalogue.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/korvex/qt/widgets COMPONENT qt)
   # The Designer plugin's rule is beside it (hosts/qt/designer), where Qt's folders are known.
 endif()
 foreach(program korvex_view korvex_edit)

@@ -1,8 +1,10 @@
 # What a distribution ships beside the install rules: the licence and changelog, man pages made
 # from the programs' own --help (help2man, when installed), bash completion, the documents,
 # and CPack's Debian packages, one per install component:
-#   korvex          runtime  libkorvex.so.1, the korvex command, its man page and completion
-#   libkorvex-dev   dev      headers, libkorvex.a, the CMake package, the pkg-config files
+#   korvex          runtime  libkorvex.so.1 (and libkorvex++.so.1 when built), the korvex
+#                            command, its man page and completion
+#   libkorvex-dev   dev      the public headers, libkorvex.a, the CMake package, the pkg-config
+#                            files
 #   korvex-qt       qt       Qt host and widgets, korvex-view, korvex-edit, the Designer plugin
 #   python3-korvex  python   the Python package korvex
 #   korvex-doc      doc      docs/
@@ -60,8 +62,24 @@ endif()
 # CPack: Debian packages by component.
 set(CPACK_PACKAGE_NAME korvex)
 set(CPACK_PACKAGE_VENDOR "The Korvex developers")
-set(CPACK_PACKAGE_CONTACT "The Korvex developers <korvex@localhost>" CACHE STRING
-  "Maintainer of the packages (Debian Maintainer field)")
+# Who answers for the packages and where the project lives: a distribution sets its own
+# (Debian's Maintainer field is "Name <address>"). The project has no address or web site of its
+# own to give, so by default the Maintainer is the project's name and there is no Homepage field.
+set(KORVEX_PACKAGE_CONTACT "The Korvex developers" CACHE STRING
+  "Maintainer of the packages, \"Name <address>\" (Debian Maintainer field)")
+set(KORVEX_PACKAGE_HOMEPAGE "" CACHE STRING "The project's web site (Debian Homepage field)")
+# Earlier builds kept placeholders in these cache entries, which CPack would still read.
+if(CPACK_PACKAGE_CONTACT STREQUAL "The Korvex developers <korvex@localhost>")
+  unset(CPACK_PACKAGE_CONTACT CACHE)
+endif()
+if(CPACK_DEBIAN_PACKAGE_HOMEPAGE STREQUAL "https://korvex.invalid")
+  unset(CPACK_DEBIAN_PACKAGE_HOMEPAGE CACHE)
+endif()
+set(CPACK_PACKAGE_CONTACT "${KORVEX_PACKAGE_CONTACT}")
+if(KORVEX_PACKAGE_HOMEPAGE)
+  set(CPACK_PACKAGE_HOMEPAGE_URL "${KORVEX_PACKAGE_HOMEPAGE}")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KORVEX_PACKAGE_HOMEPAGE}")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -79,12 +97,19 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://korvex.invalid" CACHE STRING "Homepage field")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(korvex_exact "(= ${PROJECT_VERSION})")
 set(korvex_license "\n .\n Copyright (c) 2026 The Korvex developers. MIT licence.")
+
+if(TARGET korvex_shared)
+  set(korvex_shared_runtime "\n .\n libkorvex++.so.1 holds the C++ API as a shared library.")
+  set(korvex_shared_dev " The library\n libkorvex++.so is Korvex::korvex_shared and korvex++.pc.")
+else()
+  set(korvex_shared_runtime "")
+  set(korvex_shared_dev "")
+endif()
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME korvex)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION science)
@@ -92,14 +117,15 @@ set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "${PROJECT_DESCRIPTION}
  Lamps, switches, meters, gauges, knobs, graphs, scopes and strip charts, signal
  processing blocks and analysis functions. This package holds the shared library
  with the C entry points and the korvex command (render controls, run, check and
- serve panel documents).${korvex_license}")
+ serve panel documents).${korvex_shared_runtime}${korvex_license}")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libkorvex-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "korvex ${korvex_exact}, libfreetype-dev, libfontconfig-dev, libpng-dev, libmuparser-dev, libhdf5-dev, libmosquitto-dev, libmodbus-dev, pkg-config")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "${PROJECT_DESCRIPTION} (development files)
- The C++ headers, the static archive with the whole C++ API, the CMake package
- Korvex (find_package(Korvex)) and the pkg-config files korvex and korvex-c.${korvex_license}")
+ The public C++ headers, the static archive with the whole C++ API, the CMake
+ package Korvex (find_package(Korvex)) and the pkg-config files korvex and
+ korvex-c.${korvex_shared_dev}${korvex_license}")
 
 set(CPACK_DEBIAN_QT_PACKAGE_NAME korvex-qt)
 set(CPACK_DEBIAN_QT_PACKAGE_SECTION science)

@@ -26,6 +26,14 @@ if not (BUILD / "CPackConfig.cmake").is_file():
 HAS_QT = (BUILD / "include" / "korvex" / "qt" / "widgets.h").is_file()
 HAS_PYTHON = (BUILD / "python" / "korvex").is_dir()
 HAS_MAN = (BUILD / "man" / "korvex.1").is_file()
+CACHE = (BUILD / "CMakeCache.txt").read_text()
+HAS_SHARED = re.search(r"^KORVEX_SHARED_CXX:BOOL=(ON|TRUE|1|YES)$", CACHE,
+                       re.M | re.I) is not None  # libkorvex++.so
+
+
+def cache_value(name):
+    found = re.search(rf"^{name}:[A-Z]+=(.*)$", CACHE, re.M)
+    return found.group(1) if found else ""
 
 
 def run(*command, **kwargs):
@@ -98,6 +106,13 @@ def test_every_component_is_a_package(debs):
         description = run("dpkg-deb", "--field", deb, "Description")
         assert "Copyright (c) 2026 The Korvex developers" in description, name
         assert "MIT" in description, name
+        # The packager's settings, by default the project's name and no Homepage field.
+        fields = run("dpkg-deb", "--field", deb)
+        assert re.search(rf"^Maintainer: {re.escape(cache_value('KORVEX_PACKAGE_CONTACT'))}$",
+                         fields, re.M), f"{name}: {fields}"
+        homepage = cache_value("KORVEX_PACKAGE_HOMEPAGE")
+        assert (f"\nHomepage: {homepage}\n" in fields if homepage else
+                "Homepage:" not in fields), f"{name}: {fields}"
 
 
 # Files each package must hold (a regular expression per file, against its path under /).
@@ -105,13 +120,17 @@ REQUIRED = {
     "korvex": [r"usr/lib.*/libkorvex\.so\.1", r"usr/lib.*/libkorvex\.so\.1\.0\.0",
                r"usr/bin/korvex", r"usr/share/bash-completion/completions/korvex",
                r"usr/share/doc/korvex/copyright", r"usr/share/doc/korvex/CHANGELOG\.md"]
-    + ([r"usr/share/man/man1/korvex\.1"] if HAS_MAN else []),
+    + ([r"usr/share/man/man1/korvex\.1"] if HAS_MAN else [])
+    + ([r"usr/lib.*/libkorvex\+\+\.so\.1", r"usr/lib.*/libkorvex\+\+\.so\.1\.0\.0"]
+       if HAS_SHARED else []),
     "libkorvex-dev": [r"usr/lib.*/libkorvex\.so", r"usr/lib.*/libkorvex\.a",
                       r"usr/lib.*/cmake/Korvex/KorvexConfig\.cmake",
                       r"usr/lib.*/cmake/Korvex/KorvexTargets\.cmake",
                       r"usr/lib.*/pkgconfig/korvex\.pc", r"usr/lib.*/pkgconfig/korvex-c\.pc",
                       r"usr/include/korvex/version\.h",
-                      r"usr/include/korvex/core/control/control_base\.h"],
+                      r"usr/include/korvex/core/control/control_base\.h"]
+    + ([r"usr/lib.*/libkorvex\+\+\.so", r"usr/lib.*/pkgconfig/korvex\+\+\.pc"]
+       if HAS_SHARED else []),
     "korvex-doc": [r"usr/share/doc/korvex/docs/building\.md",
                    r"usr/share/doc/korvex/docs/command-line\.md"],
     "korvex-qt": [r"usr/bin/korvex-view", r"usr/bin/korvex-edit", r"usr/lib.*/libkorvex_qt\.a",
@@ -129,7 +148,8 @@ REQUIRED = {
 # Files a package must not hold: each file in exactly the package its component names.
 FORBIDDEN = {
     "korvex": [r"\.a$", r"^usr/include/", r"/cmake/", r"korvex-view", r"qt6/", r"/docs/"],
-    "libkorvex-dev": [r"^usr/bin/", r"\.so\.1", r"/qt/", r"korvex_qt", r"dist-packages"],
+    "libkorvex-dev": [r"^usr/bin/", r"\.so\.1", r"/qt/", r"korvex_qt", r"dist-packages",
+                      r"^usr/include/korvex/(charts|objects|gauges|discrete|io|blocks)/"],
     "korvex-doc": [r"^usr/(bin|lib|include)/"],
     "korvex-qt": [r"^usr/bin/korvex$", r"libkorvex\.(a|so)", r"dist-packages",
                   r"include/korvex/core/"],
