@@ -1,9 +1,11 @@
 // CChartDrawer: the plot background and the grid lines (each grid pixel line drawn once, so
-// the cost follows the pixels, not the tick counts).
+// the cost follows the pixels, not the tick counts; the lines of a kind in one batch).
 #include "charts/axis_geometry.h"
 #include "charts/chart_drawer.h"
 #include "core/gfx/surface.h"
 #include "core/gfx/system_colors.h"
+
+#include <vector>
 
 namespace korvex::charts {
 
@@ -39,34 +41,34 @@ void CChartDrawer::drawXMinorGrid(Surface& surface, const Rect& rect) const {
     const double step = rect.width() / static_cast<double>(intervals) * (inverted ? -1.0 : 1.0);
     const double origin = inverted ? rect.right : rect.left;
     surface.selectPen(gridPen(xAxis_->minorTick(), COLOR_BTNFACE));
+    std::vector<LineSegment> lines;
     drawMinorTickPixels(origin, step, intervals, count, xAxis_->scale().log(), [&](int x) {
-        surface.moveTo(x, rect.top);
-        surface.lineTo(x, rect.bottom);
+        lines.push_back({{x, rect.top}, {x, rect.bottom}});
     });
+    surface.drawSegments(lines);
 }
 
 void CChartDrawer::drawYGrid(Surface& surface, const Rect& rect, const CAxis& axis) const {
     const int intervals = tickIntervals(axis);
     const int count = minorTickCount(axis);
+    std::vector<LineSegment> lines;
+    const auto gridLine = [&](int y) { lines.push_back({{rect.left, y}, {rect.right, y}}); };
     if (axis.showMinorGrid() && count != 0) {
         const bool inverted = axis.scale().inverted();
         const double step =
             rect.height() / static_cast<double>(intervals) * (inverted ? 1.0 : -1.0);
         const double origin = inverted ? rect.top : rect.bottom;
         surface.selectPen(gridPen(axis.minorTick(), COLOR_BTNFACE));
-        drawMinorTickPixels(origin, step, intervals, count, axis.scale().log(), [&](int y) {
-            surface.moveTo(rect.left, y);
-            surface.lineTo(rect.right, y);
-        });
+        drawMinorTickPixels(origin, step, intervals, count, axis.scale().log(), gridLine);
+        surface.drawSegments(lines);
     }
     const int major = majorTickCount(axis);
     if (axis.showMajorGrid() && major != 0) {
         const double step = rect.height() / (major + 1.0);
         surface.selectPen(gridPen(axis.majorTick(), COLOR_BTNSHADOW));
-        drawTickPixels(rect.top, step, 1, major, [&](int y) {
-            surface.moveTo(rect.left, y);
-            surface.lineTo(rect.right, y);
-        });
+        lines.clear();
+        drawTickPixels(rect.top, step, 1, major, gridLine);
+        surface.drawSegments(lines);
     }
 }
 
@@ -76,10 +78,11 @@ void CChartDrawer::drawXMajorGrid(Surface& surface, const Rect& rect) const {
     if (major == 0) return;
     const double step = rect.width() / (major + 1.0);
     surface.selectPen(gridPen(xAxis_->majorTick(), COLOR_BTNSHADOW));
+    std::vector<LineSegment> lines;
     drawTickPixels(rect.left, step, 1, major, [&](int x) {
-        surface.moveTo(x, rect.top);
-        surface.lineTo(x, rect.bottom);
+        lines.push_back({{x, rect.top}, {x, rect.bottom}});
     });
+    surface.drawSegments(lines);
 }
 
 } // namespace korvex::charts

@@ -1,37 +1,17 @@
 // CChartDrawer: the X axis of the Graph and the Scope.
 #include "charts/axis_geometry.h"
 #include "charts/chart_drawer.h"
+#include "charts/outside_band.h"
 #include "core/gfx/surface.h"
 #include "core/gfx/system_colors.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace korvex::charts {
 
 using namespace gfx;
-
-namespace {
-
-void drawLine(Surface& surface, int x0, int y0, int x1, int y1) {
-    surface.moveTo(x0, y0);
-    surface.lineTo(x1, y1);
-}
-
-// A vertical tick line at x from top to bottom where the clip excludes `band`: drawn as its
-// parts above and below the band, which are the same pixels without walking the hidden rows.
-void drawTickAroundBand(Surface& surface, int x, int top, int bottom, const Rect& band) {
-    const int width = surface.pen().effectiveWidth();
-    const bool inside = x - width >= band.left && x + width < band.right;
-    if (!inside || band.top >= bottom || band.bottom <= top) {
-        drawLine(surface, x, top, x, bottom);
-        return;
-    }
-    if (band.top > top) drawLine(surface, x, top, x, band.top);
-    if (band.bottom < bottom) drawLine(surface, x, band.bottom, x, bottom);
-}
-
-} // namespace
 
 void CChartDrawer::DrawXAxis(Surface& surface, const Rect& area) {
     if (!xAxis_ || !xAxis_->visible()) return;
@@ -71,13 +51,13 @@ void CChartDrawer::DrawXAxis(Surface& surface, const Rect& area) {
     if (bottom) strip.bottom += t;
     const Rect hidden{area.left - 4, top ? plotRect_.top - 4 : area.top, area.right + 4,
                       bottom ? plotRect_.bottom + 4 : area.bottom};
-    surface.excludeClipRect(hidden);
-    surface.fillRect(strip, createSolidBrush(translateColor(scale.normalColor())));
+    OutsideBand strips(surface, hidden);
+    strips.fillRect(strip, createSolidBrush(translateColor(scale.normalColor())));
 
     surface.selectPen(createPen(PS_SOLID, 1, 0));
     auto axisLines = [&](int left, int right) {
-        if (top) drawLine(surface, left, strip.top, right, strip.top);
-        if (bottom) drawLine(surface, left, strip.bottom, right, strip.bottom);
+        if (top) strips.line({left, strip.top}, {right, strip.top});
+        if (bottom) strips.line({left, strip.bottom}, {right, strip.bottom});
     };
     axisLines(strip.left, strip.right);
 
@@ -87,7 +67,7 @@ void CChartDrawer::DrawXAxis(Surface& surface, const Rect& area) {
                                           plotRect_.right, strip.bottom}
                                    : Rect{plotRect_.left, strip.top,
                                           static_cast<int>(plotRect_.left + length), strip.bottom};
-        surface.fillRect(zone, createSolidBrush(translateColor(scale.lowAlarmColor())));
+        strips.fillRect(zone, createSolidBrush(translateColor(scale.lowAlarmColor())));
         axisLines(zone.left, zone.right);
     }
     if (const double length = highAlarmZoneLength(scale, width); length > 0.0) {
@@ -95,26 +75,28 @@ void CChartDrawer::DrawXAxis(Surface& surface, const Rect& area) {
                                           static_cast<int>(plotRect_.left + length), strip.bottom}
                                    : Rect{static_cast<int>(plotRect_.right - length), strip.top,
                                           plotRect_.right, strip.bottom};
-        surface.fillRect(zone, createSolidBrush(translateColor(scale.highAlarmColor())));
+        strips.fillRect(zone, createSolidBrush(translateColor(scale.highAlarmColor())));
         axisLines(zone.left, zone.right);
     }
 
     const objects::CMajorTick& major = axis.majorTick();
     surface.selectPen(createPen(PS_SOLID, major.penWidth(), translateColor(major.penColor())));
-    drawTickPixels(origin, step, 0, intervals,
-                   [&](int x) { drawTickAroundBand(surface, x, strip.top, strip.bottom, hidden); });
+    // The tick lines of each kind go to the surface in one batch.
+    std::vector<LineSegment> ticks;
+    const auto tickLine = [&](int x) { ticks.push_back({{x, strip.top}, {x, strip.bottom}}); };
+    drawTickPixels(origin, step, 0, intervals, tickLine);
+    strips.lines(ticks);
 
     const objects::CMinorTick& minor = axis.minorTick();
     if (const int count = minor.numOfTicks(); count != 0) {
         // Minor ticks reach half as far as major ones.
         surface.selectClipRegion(nullptr);
-        const Rect minorHidden{area.left, plotRect_.top - t / 2 - 4, area.right,
-                               plotRect_.bottom + t / 2 + 4};
-        surface.excludeClipRect(minorHidden);
+        OutsideBand halfStrips(surface, {area.left, plotRect_.top - t / 2 - 4, area.right,
+                                         plotRect_.bottom + t / 2 + 4});
         surface.selectPen(createPen(PS_SOLID, minor.penWidth(), translateColor(minor.penColor())));
-        drawMinorTickPixels(origin, step, intervals, count, scale.log(), [&](int x) {
-            drawTickAroundBand(surface, x, strip.top, strip.bottom, minorHidden);
-        });
+        ticks.clear();
+        drawMinorTickPixels(origin, step, intervals, count, scale.log(), tickLine);
+        halfStrips.lines(ticks);
     }
     surface.restore(level);
 }

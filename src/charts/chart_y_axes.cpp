@@ -1,11 +1,13 @@
 // CChartDrawer: the layout of the plot rectangle and the Y axes.
 #include "charts/axis_geometry.h"
 #include "charts/chart_drawer.h"
+#include "charts/outside_band.h"
 #include "core/gfx/surface.h"
 #include "core/gfx/system_colors.h"
 #include "objects/value_text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace korvex::charts {
 
@@ -45,11 +47,6 @@ LabelColumn measureLabelColumn(const Surface& surface, const CAxis& axis) {
         column.strip = extent.cy;
     }
     return column;
-}
-
-void drawLine(Surface& surface, int x0, int y0, int x1, int y1) {
-    surface.moveTo(x0, y0);
-    surface.lineTo(x1, y1);
 }
 
 } // namespace
@@ -120,14 +117,14 @@ bool CChartDrawer::drawYAxis(Surface& surface, const Rect& area, const CAxis& ax
     if (right) plotRect_.right -= w;
 
     // Only the strips beside the plot receive paint from here on.
-    surface.excludeClipRect({plotRect_.left + (left ? s : 0), area.top,
-                             plotRect_.right - (right ? s : 0), area.bottom});
-    surface.fillRect(plotRect_, createSolidBrush(translateColor(scale.normalColor())));
+    OutsideBand strips(surface, {plotRect_.left + (left ? s : 0), area.top,
+                                 plotRect_.right - (right ? s : 0), area.bottom});
+    strips.fillRect(plotRect_, createSolidBrush(translateColor(scale.normalColor())));
 
     surface.selectPen(createPen(PS_SOLID, 1, 0));
     auto axisLines = [&](int top, int bottom) {
-        if (left) drawLine(surface, plotRect_.left, top, plotRect_.left, bottom);
-        if (right) drawLine(surface, plotRect_.right, top, plotRect_.right, bottom);
+        if (left) strips.line({plotRect_.left, top}, {plotRect_.left, bottom});
+        if (right) strips.line({plotRect_.right, top}, {plotRect_.right, bottom});
     };
     axisLines(plotRect_.top, plotRect_.bottom);
 
@@ -138,7 +135,7 @@ bool CChartDrawer::drawYAxis(Surface& surface, const Rect& area, const CAxis& ax
                                      static_cast<int>(plotRect_.top + length)}
                               : Rect{plotRect_.left, static_cast<int>(plotRect_.bottom - length),
                                      plotRect_.right, plotRect_.bottom};
-        surface.fillRect(zone, createSolidBrush(translateColor(scale.lowAlarmColor())));
+        strips.fillRect(zone, createSolidBrush(translateColor(scale.lowAlarmColor())));
         axisLines(zone.top, zone.bottom);
     }
     if (const double length = highAlarmZoneLength(scale, height); length > 0.0) {
@@ -147,23 +144,30 @@ bool CChartDrawer::drawYAxis(Surface& surface, const Rect& area, const CAxis& ax
                                      plotRect_.right, plotRect_.bottom}
                               : Rect{plotRect_.left, plotRect_.top, plotRect_.right,
                                      static_cast<int>(plotRect_.top + length)};
-        surface.fillRect(zone, createSolidBrush(translateColor(scale.highAlarmColor())));
+        strips.fillRect(zone, createSolidBrush(translateColor(scale.highAlarmColor())));
         axisLines(zone.top, zone.bottom);
     }
 
     const objects::CMajorTick& major = axis.majorTick();
     surface.selectPen(createPen(PS_SOLID, major.penWidth(), translateColor(major.penColor())));
-    const auto tickLine = [&](int y) { drawLine(surface, plotRect_.left, y, plotRect_.right, y); };
+    // The tick lines of each kind go to the surface in one batch.
+    std::vector<LineSegment> ticks;
+    const auto tickLine = [&](int y) {
+        ticks.push_back({{plotRect_.left, y}, {plotRect_.right, y}});
+    };
     drawTickPixels(origin, step, 0, intervals, tickLine);
+    strips.lines(ticks);
 
     const objects::CMinorTick& minor = axis.minorTick();
     if (const int count = minor.numOfTicks(); count != 0) {
         // Minor ticks reach half as far into the strip as major ones.
         surface.selectClipRegion(nullptr);
-        surface.excludeClipRect({plotRect_.left + (left ? s / 2 : 0), area.top,
-                                 plotRect_.right - (right ? s / 2 : 0), area.bottom});
+        OutsideBand halfStrips(surface, {plotRect_.left + (left ? s / 2 : 0), area.top,
+                                         plotRect_.right - (right ? s / 2 : 0), area.bottom});
         surface.selectPen(createPen(PS_SOLID, minor.penWidth(), translateColor(minor.penColor())));
+        ticks.clear();
         drawMinorTickPixels(origin, step, intervals, count, scale.log(), tickLine);
+        halfStrips.lines(ticks);
     }
 
     if (left) plotRect_.left += s + 4;

@@ -11,17 +11,13 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace korvex::charts {
 
 using namespace gfx;
 
 namespace {
-
-void drawVerticalLine(Surface& surface, int x, int top, int bottom) {
-    surface.moveTo(x, top);
-    surface.lineTo(x, bottom);
-}
 
 int roundedColumn(double x) {
     return static_cast<int>(std::lround(x));
@@ -151,7 +147,9 @@ void CStripChartCtrl::drawTimeGrid(Surface& surface, const Rect& rect) const {
                                          rect.right, intervals);
     if (!(grid.columnStep > 0.0)) return;
     const Pen previous = surface.pen();
-    const auto gridLine = [&](int x) { drawVerticalLine(surface, x, rect.top, rect.bottom); };
+    // The lines of each kind go to the surface in one batch.
+    std::vector<LineSegment> segments;
+    const auto gridLine = [&](int x) { segments.push_back({{x, rect.top}, {x, rect.bottom}}); };
     if (axis.showMajorGrid()) {
         const objects::CMajorTick& tick = axis.majorTick();
         surface.selectPen(
@@ -163,6 +161,8 @@ void CStripChartCtrl::drawTimeGrid(Surface& surface, const Rect& rect) const {
         else
             for (int i = 0; i <= intervals; ++i)
                 lines.at(roundedColumn(grid.column + i * grid.columnStep));
+        surface.drawSegments(segments);
+        segments.clear();
     }
     if (axis.showMinorGrid() && minor > 0) {
         const objects::CMinorTick& tick = axis.minorTick();
@@ -179,6 +179,7 @@ void CStripChartCtrl::drawTimeGrid(Surface& surface, const Rect& rect) const {
             for (int i = 0; i <= intervals; ++i)
                 lines.spaced(
                     minor, [&](int k) { return at(i, k); }, &roundedColumn);
+        surface.drawSegments(segments);
     }
     surface.selectPen(previous);
 }

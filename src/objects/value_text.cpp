@@ -3,17 +3,78 @@
 #include "core/gfx/surface.h"
 #include "core/gfx/system_colors.h"
 
+#include <langinfo.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <bit>
+#include <charconv>
+#include <cstdint>
 
 namespace korvex::objects {
 
+namespace {
+
+// The decimal point printf would write: the current locale's, "." in the C locale.
+std::string_view decimalPoint() {
+    const char* point = nl_langinfo(RADIXCHAR);
+    return point && *point ? std::string_view(point) : std::string_view(".");
+}
+
+// printf's "%.*f" for precision 0..7, text for text. A double is m * 2^e; below 2^40 the value
+// scaled by 10^precision is m * 10^precision / 2^-e exactly, an integer division rounded half to
+// even as printf rounds, and its digits are written out. Larger values, infinities and NaNs go
+// through std::to_chars, which prints as printf does in the C locale.
+void appendFixed(std::string& out, double value, int precision) {
+    static constexpr std::uint64_t kPowersOfTen[kMaxLabelPrecision + 1] = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biased >= 1023 + 40) {
+        char text[400];
+        const auto end =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision).ptr;
+        const std::string_view digits(text, static_cast<std::size_t>(end - text));
+        const std::size_t dot = digits.find('.');
+        if (dot == std::string_view::npos) {
+            out.append(digits);
+        } else {
+            out.append(digits.substr(0, dot)).append(decimalPoint()).append(digits.substr(dot + 1));
+        }
+        return;
+    }
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t mantissa = biased == 0 ? fraction : fraction | std::uint64_t{1} << 52;
+    const int shift = biased == 0 ? 1074 : 1075 - biased; // value = mantissa / 2^shift, shift > 0
+    const std::uint64_t scale = kPowersOfTen[precision];
+    std::uint64_t scaled = 0; // round(value * 10^precision), ties to even
+    if (shift < 100) {        // beyond, the product (< 2^77) is below half a unit
+        const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * scale;
+        const unsigned __int128 quotient = product >> shift;
+        const unsigned __int128 remainder = product - (quotient << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        scaled = static_cast<std::uint64_t>(quotient);
+        if (remainder > half || (remainder == half && (scaled & 1))) ++scaled;
+    }
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, scaled / scale).ptr;
+    if (bits >> 63) out += '-';
+    out.append(digits, end);
+    if (precision == 0) return;
+    out.append(decimalPoint());
+    std::uint64_t rest = scaled % scale;
+    char decimals[kMaxLabelPrecision];
+    for (int i = precision - 1; i >= 0; --i, rest /= 10)
+        decimals[i] = static_cast<char>('0' + rest % 10);
+    out.append(decimals, static_cast<std::size_t>(precision));
+}
+
+} // namespace
+
 std::string formatValueText(double value, int precision, std::string_view unit) {
     precision = std::clamp(precision, 0, kMaxLabelPrecision);
-    // Large magnitudes print every integer digit: measure first, never truncate.
-    const int length = std::snprintf(nullptr, 0, "%.*f", precision, value);
-    std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
-    if (length > 0) std::snprintf(text.data(), text.size() + 1, "%.*f", precision, value);
+    std::string text;
+    text.reserve(16 + unit.size());
+    appendFixed(text, value, precision);
     text.append(unit);
     return text;
 }

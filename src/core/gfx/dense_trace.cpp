@@ -3,6 +3,7 @@
 #include "core/gfx/surface.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace korvex::gfx {
 
@@ -12,6 +13,13 @@ namespace korvex::gfx {
 // full run [low, high], and the lines into and out of it are drawn unchanged. For the last
 // column, which nothing leaves, the run covers p0 .. p(k-1) and the final segment p(k-1) -> pk
 // is drawn as it is. Repeated points add nothing (a zero-length one-pixel LineTo draws nothing).
+
+// A one-pixel line into the next column (x one apart) walks |dy| rows from its start: the first
+// (|dy| + 1) / 2 of them in the column it leaves, the rest in the next one, ending just before
+// its end point, which is that column's first point (when dy is 0, its one pixel is its start).
+// So the line's pixels join both columns' runs, and each column is drawn as one vertical run:
+// the line is drawn without a walk of its own. (Only where both ends lie within the clip's box
+// grown by a pixel, where LineTo draws the line uncut.)
 
 // A wide pen's segments have round caps at both ends, and the caps of points inside a column's
 // run lie within the run's own stroke: the column is the one wide vertical line from its lowest
@@ -23,11 +31,21 @@ DenseTrace::DenseTrace(Surface& surface) : surface_(surface) {
     wide_ = pen.effectiveWidth() > 1;
     collapse_ = !pen.isNull() && pen.effectiveStyle() == PS_SOLID &&
                 (rop == R2_COPYPEN || rop == R2_BLACK || rop == R2_WHITE);
+    if (collapse_ && !wide_) uncut_ = surface.clipBox().inflate(1, 1);
 }
 
-void DenseTrace::fillColumn(int top, int bottom) const {
-    surface_.moveTo(last_.x, top);
-    surface_.lineTo(last_.x, wide_ ? bottom : bottom + 1);
+void DenseTrace::line(Point from, Point to) {
+    if (pendingCount_ == pending_.size()) flush();
+    pending_[pendingCount_++] = {from, to};
+}
+
+void DenseTrace::flush() {
+    surface_.drawSegments(std::span<const LineSegment>(pending_.data(), pendingCount_));
+    pendingCount_ = 0;
+}
+
+void DenseTrace::fillColumn(int top, int bottom) {
+    line({last_.x, top}, {last_.x, wide_ ? bottom : bottom + 1});
 }
 
 void DenseTrace::add(Point p) {
@@ -55,12 +73,33 @@ void DenseTrace::add(Point p) {
         count_ = 2;
         return;
     }
-    if (count_ > 1) fillColumn(low_, high_);
-    surface_.moveTo(last_);
-    surface_.lineTo(p);
+    if (!wide_ && (p.x == last_.x + 1 || p.x == last_.x - 1) && uncut_.contains(last_) &&
+        uncut_.contains(p)) {
+        stepToNextColumn(p);
+        return;
+    }
+    if (count_ > 1 || low_ != high_) fillColumn(low_, high_);
+    line(last_, p);
     last_ = p;
     count_ = 1;
     low_ = high_ = p.y;
+}
+
+void DenseTrace::stepToNextColumn(Point p) {
+    const int rows = std::abs(p.y - last_.y);
+    const int direction = p.y > last_.y ? 1 : -1;
+    const int here = rows == 0 ? 1 : (rows + 1) / 2; // the line's rows in this column
+    const int lastHere = last_.y + direction * (here - 1);
+    fillColumn(std::min(low_, lastHere), std::max(high_, lastHere));
+    // The rest lie in the next column, up to the row before p.
+    const int firstThere = last_.y + direction * here;
+    last_ = p;
+    count_ = 1;
+    low_ = high_ = p.y;
+    if (rows - here > 0) {
+        low_ = std::min(low_, firstThere);
+        high_ = std::max(high_, firstThere);
+    }
 }
 
 void DenseTrace::add(const int* xs, const int* ys, std::size_t n) {
@@ -116,9 +155,12 @@ void DenseTrace::finish() {
         fillColumn(low_, high_);
     } else if (collapse_ && count_ > 1) {
         fillColumn(lowBefore_, highBefore_);
-        surface_.moveTo(previous_);
-        surface_.lineTo(last_);
+        line(previous_, last_);
+    } else if (collapse_ && low_ != high_) {
+        // Only the line into this column: its rows up to the last point, which is not drawn.
+        fillColumn(last_.y == high_ ? low_ : low_ + 1, last_.y == high_ ? high_ - 1 : high_);
     }
+    flush();
     surface_.moveTo(last_);
     started_ = false;
 }

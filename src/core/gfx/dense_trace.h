@@ -5,16 +5,17 @@
 // Where that gives the same pixels, the points that follow each other in one pixel column are
 // drawn as one vertical line from their lowest to their highest row: with a solid pen (of any
 // width) and a raster operation that paints a pixel the same however often it is drawn (copy,
-// black, white). The lines into and out of the column are drawn as they are. Any other pen or
-// raster operation draws every segment.
+// black, white). With a one-pixel pen the line from one column to the next joins the two
+// columns' runs, so that a dense trace is one vertical run per column; other lines into and out
+// of a column are drawn as they are. Any other pen or raster operation draws every segment.
 
 #include "core/gfx/geometry.h"
+#include "core/gfx/surface.h"
 
+#include <array>
 #include <cstddef>
 
 namespace korvex::gfx {
-
-class Surface;
 
 class DenseTrace {
 public:
@@ -31,7 +32,12 @@ public:
     void finish();
 
 private:
-    void fillColumn(int top, int bottom) const; // rows [top, bottom] of the current column
+    void fillColumn(int top, int bottom); // rows [top, bottom] of the current column
+    // Leaves the current column for p in the column beside it, one pixel line apart.
+    void stepToNextColumn(Point p);
+    // The lines are handed to the surface in batches (the same pixels as one LineTo each).
+    void line(Point from, Point to);
+    void flush();
     // Points ys[0 ... n) in the current column, n >= 1.
     void addToColumn(const int* ys, std::size_t n);
 
@@ -44,6 +50,9 @@ private:
     int count_ = 0;          // points in the current column (x = last_.x), counted up to 2
     int low_ = 0, high_ = 0; // rows of those points
     int lowBefore_ = 0, highBefore_ = 0; // rows of all of them but the newest
+    Rect uncut_; // where both ends of a one-pixel line must lie for it to join the column runs
+    std::array<LineSegment, 256> pending_;
+    std::size_t pendingCount_ = 0;
 };
 
 } // namespace korvex::gfx

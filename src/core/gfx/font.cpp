@@ -147,6 +147,7 @@ std::string lowered(std::string s) {
 } // namespace
 
 struct Font::Impl {
+    std::uint64_t id = 0;
     LogFont request;
     TextMetrics metrics;
     Resolved resolved;
@@ -295,7 +296,9 @@ std::shared_ptr<const Font> Font::create(const LogFont& logFont) {
                         logFont.italic, logFont.underline, logFont.strikeOut, logFont.charSet);
     std::lock_guard lock(cacheMutex);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
+    static std::atomic<std::uint64_t> nextId{1};
     auto impl = std::make_unique<Impl>();
+    impl->id = nextId.fetch_add(1, std::memory_order_relaxed);
     impl->request = logFont;
     impl->open();
     std::shared_ptr<const Font> font(new Font(std::move(impl)));
@@ -323,6 +326,9 @@ std::shared_ptr<const Font> Font::defaultFont() {
 
 const LogFont& Font::logFont() const {
     return impl_->request;
+}
+std::uint64_t Font::id() const {
+    return impl_->id;
 }
 const TextMetrics& Font::metrics() const {
     return impl_->metrics;

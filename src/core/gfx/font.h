@@ -79,6 +79,9 @@ public:
     const std::string& resolvedFamily() const; // e.g. "Liberation Sans" for "Arial"
     const std::string& resolvedFile() const;
     FontDescription description() const;
+    // A number no other font of this process has: what caches of rendered text key on, since
+    // a font's face, size and style never change.
+    std::uint64_t id() const;
 
     // Width of the text's advances and the font height (GetTextExtentPoint32). UTF-8;
     // malformed bytes count as U+FFFD.

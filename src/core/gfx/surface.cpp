@@ -56,12 +56,6 @@ Size Surface::size() const {
     return bitmap_->size();
 }
 
-Pixel* Surface::pixelAt(int x, int y) const {
-    const int bx = hasViewport_ ? x + viewport_.left : x;
-    const int by = hasViewport_ ? y + viewport_.top : y;
-    return bitmap_->row(by) + bx;
-}
-
 // --- selected objects ---
 
 Pen Surface::selectPen(const Pen& pen) {
@@ -191,7 +185,7 @@ Region Surface::effectiveClip() const {
 
 Rect Surface::clipBox() const {
     if (!state_.clip) return localBounds();
-    return state_.clip->boundingBox().intersect(localBounds());
+    return state_.clipRect.intersect(localBounds()); // the clip's box, kept by clipChanged()
 }
 
 // --- the painter ---

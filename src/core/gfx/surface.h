@@ -25,9 +25,17 @@
 
 namespace korvex::gfx {
 
+struct GlyphRun;
+
 enum RasterOp2 : int { R2_BLACK = 1, R2_NOT = 6, R2_XORPEN = 7, R2_COPYPEN = 13, R2_WHITE = 16 };
 
 enum BlitOp : unsigned { SRCCOPY = 0x00CC0020u, SRCINVERT = 0x00660046u, DSTINVERT = 0x00550009u };
+
+// A line as MoveTo(from), LineTo(to) draws it (`to` itself not drawn).
+struct LineSegment {
+    Point from;
+    Point to;
+};
 
 enum class SurfaceKind {
     Memory,    // draws into the selected bitmap
@@ -133,6 +141,10 @@ public:
     Point moveTo(Point p) { return moveTo(p.x, p.y); }
     bool lineTo(int x, int y); // the end point is not drawn
     bool lineTo(Point p) { return lineTo(p.x, p.y); }
+    // MoveTo(from) and LineTo(to) for each segment in order, the same pixels, with what every
+    // segment shares (pen, clip, raster operation) looked at once. The current position ends
+    // at the last segment's end.
+    bool drawSegments(std::span<const LineSegment> segments);
     Point currentPosition() const { return state_.position; }
 
     // --- regions ---
@@ -215,15 +227,21 @@ private:
     LineClip lineClip() const;
     void paintLineRun(const LineClip& clip, int y, int x0, int x1, Pixel colour, int rop);
     void paintLineColumn(const LineClip& clip, int x, int y0, int y1, Pixel colour, int rop);
+    // What the one-pixel painter needs of the surface's state, taken once per call or batch.
+    struct ThinLine;
+    ThinLine thinLine() const;
     void drawThinSegment(Point from, Point to);
+    void drawThinSegment(Point from, Point to, const ThinLine& line);
     void drawWideSegment(Point from, Point to);
     template <class Fn>
     void forEachClippedRun(int y, int x0, int x1, const Region* clip, Fn&& fn) const;
     void paintArea(const Region& area, Color color, int rop);
     void paintClippedSpans(const SpanList& spans, Color color, int rop);
-    // Text: glyphs blended in the text colour within `clip` (null: the surface bounds).
-    void blendGlyph(const Glyph& glyph, int penX, int baseline, const Region* clip);
-    int drawTextLine(std::string_view line, int x, int top, const Region* clip);
+    // Text: glyph runs blended in the text colour within a clip (surface_text.cpp).
+    struct TextClip;
+    TextClip textClip(const Rect* rect) const;
+    void blendRun(const GlyphRun& run, int penX, int baseline, const TextClip& clip);
+    int drawTextLine(std::string_view line, int x, int top, const TextClip& clip);
     Pixel* pixelAt(int x, int y) const; // surface coordinates, no checks
 
     SurfaceKind kind_;
@@ -233,5 +251,12 @@ private:
     State state_;
     std::vector<State> saved_;
 };
+
+// Inline: every painter takes its pixel addresses from here, many per shape.
+inline Pixel* Surface::pixelAt(int x, int y) const {
+    const int bx = hasViewport_ ? x + viewport_.left : x;
+    const int by = hasViewport_ ? y + viewport_.top : y;
+    return bitmap_->row(by) + bx;
+}
 
 } // namespace korvex::gfx

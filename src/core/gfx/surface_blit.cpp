@@ -4,6 +4,7 @@
 #include "core/gfx/surface_runs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace korvex::gfx {
@@ -24,30 +25,82 @@ Pixel combinePixel(Pixel dst, Pixel src, unsigned rop) {
     }
 }
 
+// A copy writes only what changes: the destination is compared block by block and a block is
+// written only when one of its pixels differs. A repaint that moves a needle then writes the
+// needle's blocks, and the pixels are those of a plain copy. The compiler's generic vectors of
+// eight pixels (two SSE2 or NEON registers, one AVX2 register in the clone for processors
+// that have it), 32 pixels to a block.
+using PixelLanes = Pixel __attribute__((vector_size(32)));
+using WideLanes = std::uint64_t __attribute__((vector_size(32)));
+constexpr int kLanes = 8, kVectors = 4, kCompareBlock = kLanes * kVectors;
+
+// Copies pixels [i, i + vectors * kLanes) where any of them differs.
+template <int Vectors> inline void copyBlockIfChanged(Pixel* to, const Pixel* from, int i) {
+    const PixelLanes opaque = PixelLanes{} | 0xff000000u;
+    PixelLanes source[Vectors], differs = {};
+    for (int k = 0; k < Vectors; ++k) {
+        PixelLanes s, d;
+        std::memcpy(&s, from + i + k * kLanes, sizeof s);
+        std::memcpy(&d, to + i + k * kLanes, sizeof d);
+        source[k] = s | opaque;
+        differs |= source[k] ^ d;
+    }
+    const WideLanes wide = reinterpret_cast<WideLanes>(differs);
+    if ((wide[0] | wide[1] | wide[2] | wide[3]) == 0) return;
+    for (int k = 0; k < Vectors; ++k)
+        std::memcpy(to + i + k * kLanes, &source[k], sizeof source[k]);
+}
+
+// The last block of a row overlaps the one before it rather than leaving a tail: its pixels
+// already copied compare equal and are left as they are.
+[[gnu::target_clones("avx2", "default")]] void copyChangedPixels(Pixel* to, const Pixel* from,
+                                                                 int n) {
+    if (n >= kCompareBlock) {
+        int i = 0;
+        for (; i + kCompareBlock <= n; i += kCompareBlock)
+            copyBlockIfChanged<kVectors>(to, from, i);
+        if (i < n) copyBlockIfChanged<kVectors>(to, from, n - kCompareBlock);
+    } else if (n >= kLanes) {
+        int i = 0;
+        for (; i + kLanes <= n; i += kLanes)
+            copyBlockIfChanged<1>(to, from, i);
+        if (i < n) copyBlockIfChanged<1>(to, from, n - kLanes);
+    } else {
+        for (int i = 0; i < n; ++i)
+            to[i] = from[i] | 0xff000000u;
+    }
+}
+
 } // namespace
 
 bool Surface::bitBlt(int x, int y, int width, int height, const Surface& source, int sx, int sy,
                      unsigned rop) {
     if (!bitmap_ || !knownBlitOp(rop)) return false;
     if (width <= 0 || height <= 0) return true;
-    const Rect destination = Rect{x, y, x + width, y + height}.intersect(localBounds());
+    // A rectangular clip (or none) only narrows the destination; any other is walked by rows.
+    const Rect destination =
+        Rect{x, y, x + width, y + height}.intersect(localBounds()).intersect(state_.clipRect);
     if (destination.empty()) return true;
     const int w = destination.width(), h = destination.height();
     const int ox = sx + (destination.left - x), oy = sy + (destination.top - y);
-    const Region* clip = state_.clip ? &*state_.clip : nullptr;
+    const Region* clip = state_.clipIsRect ? nullptr : &*state_.clip;
+    const auto paintRun = [&](Pixel* to, const Pixel* src, int n) {
+        if (rop == SRCCOPY) {
+            copyChangedPixels(to, src, n); // the source never overlaps `to`
+        } else {
+            for (int i = 0; i < n; ++i)
+                to[i] = combinePixel(to[i], src[i], rop);
+        }
+    };
     const auto paintRows = [&](auto&& sourceRow) {
         for (int row = destination.top; row < destination.bottom; ++row) {
             const Pixel* from = sourceRow(row - destination.top);
+            if (!clip) {
+                paintRun(pixelAt(destination.left, row), from, w);
+                continue;
+            }
             forEachClippedRun(row, destination.left, destination.right, clip, [&](int l, int r) {
-                Pixel* to = pixelAt(l, row);
-                const Pixel* src = from + (l - destination.left);
-                if (rop == SRCCOPY) {
-                    for (int i = 0; i < r - l; ++i)
-                        to[i] = src[i] | 0xff000000u;
-                } else {
-                    for (int i = 0; i < r - l; ++i)
-                        to[i] = combinePixel(to[i], src[i], rop);
-                }
+                paintRun(pixelAt(l, row), from + (l - destination.left), r - l);
             });
         }
     };

@@ -51,8 +51,7 @@ void Surface::paintLineRun(const LineClip& clip, int y, int x0, int x1, Pixel co
     }
 }
 
-void Surface::paintLineColumn(const LineClip& clip, int x, int y0, int y1, Pixel colour,
-                              int rop) {
+void Surface::paintLineColumn(const LineClip& clip, int x, int y0, int y1, Pixel colour, int rop) {
     if (x < clip.box.left || x >= clip.box.right) return;
     y0 = std::max(y0, clip.box.top);
     y1 = std::min(y1, clip.box.bottom);
@@ -114,13 +113,71 @@ void walkInside(Pixel* p, std::ptrdiff_t stride, Point from, Point to, Apply app
 
 } // namespace
 
+struct Surface::ThinLine {
+    Rect cutBox; // the surface bounds grown by a pixel: far-away ends are cut to it
+    LineClip clip;
+    Pixel ink;
+    Pixel gap; // the background colour, painted into a styled pen's gaps in OPAQUE mode
+    bool gapsShow;
+    int rop;
+    std::span<const int> pattern;
+};
+
+Surface::ThinLine Surface::thinLine() const {
+    return {localBounds().inflate(1, 1),
+            lineClip(),
+            toPixel(state_.pen.color),
+            toPixel(state_.bkColor),
+            state_.bkMode == OPAQUE,
+            state_.rop2,
+            dashPattern(state_.pen.effectiveStyle())};
+}
+
 void Surface::drawThinSegment(Point from, Point to) {
-    if (!clipSegment(from, to, localBounds().inflate(1, 1))) return;
-    const LineClip clip = lineClip();
+    drawThinSegment(from, to, thinLine());
+}
+
+bool Surface::drawSegments(std::span<const LineSegment> segments) {
+    if (!bitmap_) return false;
+    if (segments.empty()) return true;
+    state_.position = segments.back().to;
+    if (state_.pen.isNull()) return true;
+    if (state_.pen.effectiveWidth() > 1) {
+        for (const LineSegment& s : segments)
+            drawWideSegment(s.from, s.to);
+        return true;
+    }
+    const ThinLine line = thinLine();
+    const bool solid = line.pattern.empty();
+    for (const LineSegment& s : segments) {
+        // Solid horizontal and vertical lines within reach (the grid lines, the column runs
+        // of a dense trace) are single runs, as drawThinSegment paints them.
+        if (solid && line.cutBox.contains(s.from) && line.cutBox.contains(s.to)) {
+            if (s.from.x == s.to.x && s.from.y != s.to.y) {
+                const bool down = s.from.y < s.to.y;
+                paintLineColumn(line.clip, s.from.x, down ? s.from.y : s.to.y + 1,
+                                down ? s.to.y : s.from.y + 1, line.ink, line.rop);
+                continue;
+            }
+            if (s.from.y == s.to.y && s.from.x != s.to.x) {
+                const bool right = s.from.x < s.to.x;
+                paintLineRun(line.clip, s.from.y, right ? s.from.x : s.to.x + 1,
+                             right ? s.to.x : s.from.x + 1, line.ink, line.rop);
+                continue;
+            }
+        }
+        drawThinSegment(s.from, s.to, line);
+    }
+    return true;
+}
+
+void Surface::drawThinSegment(Point from, Point to, const ThinLine& line) {
+    if (!clipSegment(from, to, line.cutBox)) return;
+    const LineClip& clip = line.clip;
     if (clip.empty() || from == to) return;
-    const int rop = state_.rop2;
-    const Pixel ink = toPixel(state_.pen.color);
-    const std::span<const int> pattern = dashPattern(state_.pen.effectiveStyle());
+    const int rop = line.rop;
+    const Pixel ink = line.ink;
+    const std::span<const int> pattern = line.pattern;
 
     // A solid sloped segment wholly inside a rectangular clip: pixel by pixel, no tests. (Its
     // pixels lie within the box of its two ends.)
@@ -133,13 +190,10 @@ void Surface::drawThinSegment(Point from, Point to) {
             walkInside(start, stride, from, to, [](Pixel& px) { px ^= 0x00ffffffu; });
             return;
         case R2_XORPEN:
-            walkInside(start, stride, from, to,
-                       [x = ink & 0x00ffffffu](Pixel& px) { px ^= x; });
+            walkInside(start, stride, from, to, [x = ink & 0x00ffffffu](Pixel& px) { px ^= x; });
             return;
         default: {
-            const Pixel value = rop == R2_BLACK   ? 0xff000000u
-                                : rop == R2_WHITE ? 0xffffffffu
-                                                  : ink;
+            const Pixel value = rop == R2_BLACK ? 0xff000000u : rop == R2_WHITE ? 0xffffffffu : ink;
             walkInside(start, stride, from, to, [value](Pixel& px) { px = value; });
             return;
         }
@@ -162,8 +216,7 @@ void Surface::drawThinSegment(Point from, Point to) {
         }
     }
 
-    const bool gapsShow = state_.bkMode == OPAQUE;
-    const Pixel gap = toPixel(state_.bkColor);
+    const Pixel gap = line.gap;
     RowRun run;
     const auto flush = [&] {
         if (run.open) paintLineRun(clip, run.y, run.x0, run.x1, run.on ? ink : gap, rop);
@@ -175,7 +228,7 @@ void Surface::drawThinSegment(Point from, Point to) {
             return;
         }
         flush();
-        if (!on && !gapsShow) return;
+        if (!on && !line.gapsShow) return;
         run = {p.y, p.x, p.x + 1, on, true};
     };
     if (pattern.empty()) {

@@ -6,23 +6,32 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace korvex::gfx {
 
-// Solid fill of n pixels at memory speed: a short seed, then copies of a block that stays in
-// the first-level cache.
+// Solid fill of n pixels, eight at a time with plain stores.
+inline void storePixels(Pixel* p, std::size_t n, Pixel colour) {
+    const std::uint64_t pair = std::uint64_t{colour} << 32 | colour;
+    const std::uint64_t eight[4] = {pair, pair, pair, pair};
+    const std::size_t whole = n / 8 * 8;
+    for (std::size_t i = 0; i < whole; i += 8)
+        std::memcpy(p + i, eight, sizeof eight);
+    for (std::size_t i = whole; i < n; ++i)
+        p[i] = colour;
+}
+
+// Solid fill of n pixels at memory speed: a long run (a whole bitmap) grows by copies of a
+// block that stays in the first-level cache.
 inline void fillPixels(Pixel* p, std::size_t n, Pixel colour) {
-    constexpr std::size_t kSeed = 16, kBlock = 1024;
-    if (n <= kSeed * 2) {
-        for (std::size_t i = 0; i < n; ++i)
-            p[i] = colour;
+    constexpr std::size_t kLongRun = 4096, kSeed = 16, kBlock = 1024;
+    if (n < kLongRun) {
+        storePixels(p, n, colour);
         return;
     }
-    for (std::size_t i = 0; i < kSeed; ++i)
-        p[i] = colour;
-    std::size_t done = kSeed;
-    while (done < n) {
+    storePixels(p, kSeed, colour);
+    for (std::size_t done = kSeed; done < n;) {
         const std::size_t k = std::min({done, kBlock, n - done});
         std::memcpy(p + done, p, k * sizeof(Pixel));
         done += k;

@@ -104,8 +104,17 @@ bool Surface::fillRect(const Rect& rect, const Brush& brush) {
     }
     if (state_.clipIsRect) {
         const Rect box = r.intersect(state_.clipRect);
-        for (int y = box.top; y < box.bottom; ++y)
-            fillPixels(pixelAt(box.left, y), static_cast<std::size_t>(box.width()), colour);
+        if (box.empty()) return true;
+        const std::ptrdiff_t stride = bitmap_->width();
+        Pixel* row = pixelAt(box.left, box.top);
+        if (box.width() == 1) {
+            // A one-pixel column (an edge, a tick): a pixel per row.
+            for (int y = box.top; y < box.bottom; ++y, row += stride)
+                *row = colour;
+            return true;
+        }
+        for (int y = box.top; y < box.bottom; ++y, row += stride)
+            fillPixels(row, static_cast<std::size_t>(box.width()), colour);
         return true;
     }
     // The clip's spans of those rows, in one pass.

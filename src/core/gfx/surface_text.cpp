@@ -1,9 +1,11 @@
-// Text on a surface: line layout for DrawText, glyph blending, decorations.
+// Text on a surface: line layout for DrawText, glyph runs blended, decorations.
 
+#include "core/gfx/glyph_blend.h"
+#include "core/gfx/glyph_run_cache.h"
 #include "core/gfx/surface.h"
-#include "core/gfx/surface_runs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -67,52 +69,87 @@ std::vector<std::string> layoutLines(const Font& font, std::string_view text, un
     return lines;
 }
 
-Pixel blend(Pixel dst, Pixel src, unsigned a) {
-    const auto channel = [&](int shift) {
-        const int d = static_cast<int>((dst >> shift) & 0xff),
-                  s = static_cast<int>((src >> shift) & 0xff);
-        return static_cast<Pixel>(d + ((s - d) * static_cast<int>(a) + (s > d ? 127 : -127)) / 255);
-    };
-    return 0xff000000u | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+// A line is drawn as consecutive runs of at most this much glyph coverage, so that a long text
+// in a large font never needs one huge run; each run is blended after the one before, as its
+// glyphs would be.
+constexpr std::size_t kMaxRunCoverage = std::size_t{64} << 10;
+
+// The length of the longest prefix of `text` (at least one code point) whose glyphs cover no
+// more than kMaxRunCoverage.
+std::size_t runPiece(const Font& font, std::string_view text) {
+    std::size_t area = 0, end = 0;
+    while (end < text.size()) {
+        std::size_t next = end;
+        const Glyph& g = font.glyph(decodeUtf8(text, next));
+        area += static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
+        if (area > kMaxRunCoverage && end > 0) break;
+        end = next;
+    }
+    return end;
 }
 
 } // namespace
 
-void Surface::blendGlyph(const Glyph& g, int penX, int baseline, const Region* clip) {
+// Where text may paint: the surface bounds within the DrawText rectangle and the clip's box,
+// and the clip itself when it is not a rectangle.
+struct Surface::TextClip {
+    Rect box;
+    const Region* region = nullptr;
+
+    // Calls fn(l, r) for each part of [x0, x1) on row y within the clip.
+    template <class Fn> void forEachRun(int y, int x0, int x1, Fn&& fn) const {
+        if (y < box.top || y >= box.bottom) return;
+        x0 = std::max(x0, box.left);
+        x1 = std::min(x1, box.right);
+        if (x0 >= x1) return;
+        if (!region) {
+            fn(x0, x1);
+            return;
+        }
+        for (const Span& s : region->row(y)) {
+            const int l = std::max(x0, s.x0), r = std::min(x1, s.x1);
+            if (l < r) fn(l, r);
+        }
+    }
+};
+
+Surface::TextClip Surface::textClip(const Rect* rect) const {
+    TextClip clip{state_.clipRect.intersect(localBounds())};
+    if (rect) clip.box = clip.box.intersect(*rect);
+    if (!state_.clipIsRect) clip.region = &*state_.clip;
+    return clip;
+}
+
+void Surface::blendRun(const GlyphRun& run, int penX, int baseline, const TextClip& clip) {
     const Pixel colour = toPixel(state_.textColor);
-    const int gx = penX + g.left;
-    for (int gy = 0; gy < g.height; ++gy) {
-        const int y = baseline - g.top + gy;
-        const std::uint8_t* coverage = g.coverage.data() + static_cast<std::size_t>(gy) * g.width;
-        forEachClippedRun(y, gx, gx + g.width, clip, [&](int l, int r) {
-            Pixel* p = pixelAt(l, y);
-            for (int x = l; x < r; ++x, ++p) {
-                const unsigned a = coverage[x - gx];
-                if (a == 255)
-                    *p = colour;
-                else if (a != 0)
-                    *p = blend(*p, colour, a);
-            }
+    for (const GlyphRunSegment& s : run.segments) {
+        const int y = baseline + s.dy, x0 = penX + s.x;
+        const std::uint8_t* coverage = run.coverage.data() + s.offset;
+        clip.forEachRun(y, x0, x0 + s.length, [&](int l, int r) {
+            blendCoverageRow(pixelAt(l, y), coverage + (l - x0), r - l, colour);
         });
     }
 }
 
-int Surface::drawTextLine(std::string_view line, int x, int top, const Region* clip) {
+int Surface::drawTextLine(std::string_view line, int x, int top, const TextClip& clip) {
     const Font& font = *state_.font;
     const TextMetrics& tm = font.metrics();
     const int baseline = top + tm.ascent;
     int pen = x;
-    for (std::size_t pos = 0; pos < line.size();) {
-        const Glyph& g = font.glyph(decodeUtf8(line, pos));
-        if (bitmap_) blendGlyph(g, pen, baseline, clip);
-        pen += g.advance;
+    if (!bitmap_) return font.textExtent(line).cx;
+    GlyphRunCache& cache = GlyphRunCache::shared();
+    for (std::string_view rest = line; !rest.empty();) {
+        const std::size_t piece = runPiece(font, rest);
+        const std::shared_ptr<const GlyphRun> run = cache.run(font, rest.substr(0, piece));
+        blendRun(*run, pen, baseline, clip);
+        pen += run->advance;
+        rest.remove_prefix(piece);
     }
-    if (!bitmap_) return pen - x;
     const Pixel colour = toPixel(state_.textColor);
     auto bar = [&](int y0, int thickness) {
         for (int y = y0; y < y0 + thickness; ++y)
-            forEachClippedRun(y, x, pen, clip,
-                              [&](int l, int r) { std::fill_n(pixelAt(l, y), r - l, colour); });
+            clip.forEachRun(y, x, pen,
+                            [&](int l, int r) { std::fill_n(pixelAt(l, y), r - l, colour); });
     };
     if (font.logFont().underline)
         bar(baseline + font.underlinePosition(), font.underlineThickness());
@@ -174,12 +211,7 @@ int Surface::drawText(std::string_view text, Rect& rect, unsigned flags) {
         y = rect.bottom - lineHeight;
     const int firstTop = y;
 
-    std::optional<Region> rectClip;
-    const Region* clip = state_.clip ? &*state_.clip : nullptr;
-    if (!(flags & DT_NOCLIP)) {
-        rectClip = clip ? clip->intersect(rect) : Region::rect(rect.intersect(localBounds()));
-        clip = &*rectClip;
-    }
+    const TextClip clip = textClip(flags & DT_NOCLIP ? nullptr : &rect);
     for (std::size_t i = 0; i < lines.size(); ++i, y += lineHeight) {
         int x = rect.left;
         if (flags & DT_CENTER)
@@ -189,8 +221,8 @@ int Surface::drawText(std::string_view text, Rect& rect, unsigned flags) {
         if (state_.bkMode == OPAQUE) {
             const Pixel bk = toPixel(state_.bkColor);
             for (int row = y; row < y + lineHeight; ++row)
-                forEachClippedRun(row, x, x + widths[i], clip,
-                                  [&](int l, int r) { std::fill_n(pixelAt(l, row), r - l, bk); });
+                clip.forEachRun(row, x, x + widths[i],
+                                [&](int l, int r) { std::fill_n(pixelAt(l, row), r - l, bk); });
         }
         drawTextLine(lines[i], x, y, clip);
         // The prefix underline is drawn for text laid out on one line.
@@ -202,9 +234,8 @@ int Surface::drawText(std::string_view text, Rect& rect, unsigned flags) {
             const Pixel colour = toPixel(state_.textColor);
             const int uy = y + font.metrics().ascent + font.underlinePosition();
             for (int row = uy; row < uy + font.underlineThickness(); ++row)
-                forEachClippedRun(row, u0, u1, clip, [&](int l, int r) {
-                    std::fill_n(pixelAt(l, row), r - l, colour);
-                });
+                clip.forEachRun(row, u0, u1,
+                                [&](int l, int r) { std::fill_n(pixelAt(l, row), r - l, colour); });
         }
     }
     if (single && (flags & (DT_VCENTER | DT_BOTTOM))) return firstTop + lineHeight - rect.top;
@@ -231,12 +262,12 @@ bool Surface::textOut(int x, int y, std::string_view text) {
         top = y - tm.ascent;
     else if (align & TA_BOTTOM)
         top = y - tm.height;
-    const Region* clip = state_.clip ? &*state_.clip : nullptr;
+    const TextClip clip = textClip(nullptr);
     if (state_.bkMode == OPAQUE) {
         const Pixel bk = toPixel(state_.bkColor);
         for (int row = top; row < top + tm.height; ++row)
-            forEachClippedRun(row, x, x + width, clip,
-                              [&](int l, int r) { std::fill_n(pixelAt(l, row), r - l, bk); });
+            clip.forEachRun(row, x, x + width,
+                            [&](int l, int r) { std::fill_n(pixelAt(l, row), r - l, bk); });
     }
     drawTextLine(text, x, top, clip);
     return true;
