@@ -394,7 +394,7 @@ void ControlWidget::present() {
         const ScopedScheme scheme = paletteScheme();
         keep->pump();
         if (!self) return;
-        const QRegion changed = shown_->screen.update(keep->composite());
+        const QRegion changed = shown_->screen.update(keep->desktop());
         if (!changed.isEmpty()) update(changed);
     }
 
@@ -483,16 +483,18 @@ void ControlWidget::changeEvent(QEvent* e) {
 
 void ControlWidget::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
-    const QImage& image = shown_->screen.image();
-    if (image.isNull()) {
+    const QRect screen = shown_->screen.rect();
+    if (!session_ || screen.isEmpty()) {
         painter.fillRect(rect(), palette().window());
         return;
     }
     // Whole pixels: at a device-pixel ratio above 1 each pixel becomes a block, unsmoothed.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const QRect& r : e->region())
-        painter.drawImage(r, image, r);
-    const QRect outside = QRegion(rect()).subtracted(QRegion(image.rect())).boundingRect();
+    {
+        const ScopedScheme scheme = paletteScheme(); // for a screen composited now
+        shown_->screen.paint(painter, e->region() & screen, session_->desktop());
+    }
+    const QRect outside = QRegion(rect()).subtracted(QRegion(screen)).boundingRect();
     if (!outside.isEmpty()) painter.fillRect(outside, palette().window());
 }
 

@@ -11,7 +11,7 @@
 #include "core/automation/ref.h"
 #include "core/automation/variant.h"
 #include "core/control/control_base.h"
-#include "core/gfx/bitmap.h"
+#include "core/gfx/geometry.h"
 #include "core/window/desktop.h"
 
 #include <cstdint>
@@ -74,10 +74,8 @@ public:
 
     // The control's window and extent follow the host's size.
     void resize(gfx::Size size);
-    // Posted messages delivered and invalid windows painted; then the screen: the window's
-    // frame and client pixels.
+    // Posted messages delivered and invalid windows painted.
     void pump() { desktop_.pump(); }
-    gfx::Bitmap composite() const { return desktop_.composite(); }
 
 private:
     // The window on the desktop, the container's answers and the event sink.

@@ -258,7 +258,7 @@ void ChartControl::redrawWindowArea(
         return;
     }
     if (area.empty()) return;
-    gfx::Surface dc = w->getDC();
+    gfx::Surface dc = w->getDC(area);
     std::unique_ptr<gfx::Surface> memory = dc.createCompatible();
     if (!memory) return;
     gfx::Bitmap bitmap(area.width(), area.height());

@@ -67,7 +67,7 @@ void CDVMCtrl::drawDigits(Surface& surface, const Rect& area) const {
 void CDVMCtrl::redrawDigits() {
     ++digitRedraws_;
     window::Window* w = window();
-    Surface dc = w->getDC();
+    Surface dc = w->getDC(displayRect_);
     std::unique_ptr<Surface> memory = dc.createCompatible();
     if (!memory) {
         invalidateControl();

@@ -120,7 +120,7 @@ void CLedCtrl::redrawLamp() {
         invalidateControl();
         return;
     }
-    Surface dc = w->getDC();
+    Surface dc = w->getDC(ledRect_);
     std::unique_ptr<Surface> memory = dc.createCompatible();
     if (!memory) {
         invalidateControl();

@@ -108,7 +108,7 @@ void CToggleSwCtrl::redrawSwitch() {
         invalidateControl();
         return;
     }
-    Surface dc = w->getDC();
+    Surface dc = w->getDC(switchRect_);
     std::unique_ptr<Surface> memory = dc.createCompatible();
     if (!memory) {
         invalidateControl();

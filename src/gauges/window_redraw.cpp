@@ -13,7 +13,7 @@ using namespace gfx;
 bool redrawOnWindow(window::Window* window, const Rect& area, RedrawBackground background,
                     const std::function<void(Surface&, const Rect&)>& draw) {
     if (window == nullptr || area.empty()) return false;
-    Surface dc = window->getDC();
+    Surface dc = window->getDC(area);
     std::unique_ptr<Surface> memory = dc.createCompatible();
     if (!memory) return false;
     const int w = area.width(), h = area.height();

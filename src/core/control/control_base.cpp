@@ -161,7 +161,7 @@ bool ControlBase::windowHasFocus() const {
 
 void ControlBase::drawFocusOnWindow() {
     if (window_ == nullptr || focusRect_.empty()) return;
-    gfx::Surface dc = window_->getDC();
+    gfx::Surface dc = window_->getDC(focusRect_);
     dc.drawFocusRect(focusRect_);
 }
 

@@ -4,6 +4,7 @@
 #include "core/window/window_handler.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korvex::window {
 
@@ -217,8 +218,19 @@ void Window::updateWindow() {
 }
 
 gfx::Surface Window::getDC() {
+    changed_ = gfx::Region::rect(client_.bounds());
     desktop_.notifyActivity(); // the caller draws on the screen directly
     return gfx::Surface(client_, client_.bounds());
+}
+
+gfx::Surface Window::getDC(const gfx::Rect& area) {
+    changed_ = changed_.unite(gfx::Region::rect(area.intersect(client_.bounds())));
+    desktop_.notifyActivity();
+    return gfx::Surface(client_, client_.bounds());
+}
+
+gfx::Region Window::takeChangedPixels() {
+    return std::exchange(changed_, gfx::Region());
 }
 
 WindowHandle Window::setFocus() {
@@ -277,6 +289,7 @@ void Window::relayout() {
     }
     client_ = std::move(resized);
     update_ = gfx::Region();
+    changed_ = gfx::Region::rect(client_.bounds());
     invalidateRect();
 }
 
@@ -284,6 +297,7 @@ void Window::paint() {
     gfx::Region region = std::move(update_);
     update_ = gfx::Region();
     if (!handler_ || region.empty()) return;
+    changed_ = changed_.unite(region);
     Desktop::DispatchScope scope(desktop_);
     gfx::Surface surface(client_, client_.bounds());
     surface.selectClipRegion(region);

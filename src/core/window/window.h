@@ -100,7 +100,14 @@ public:
     // GetDC: a surface over the client pixels (not clipped to the update region). It is valid
     // until the window is resized or destroyed.
     gfx::Surface getDC();
+    // The same surface for a caller that draws only in `area` (client coordinates): only that
+    // area counts as changed.
+    gfx::Surface getDC(const gfx::Rect& area);
     const gfx::Bitmap& clientPixels() const { return client_; }
+    // The client pixels that may have changed since the last call (client coordinates): the
+    // update regions painted, the areas of getDC(area) surfaces, all of it after getDC() or a
+    // new size. A host that shows the window repaints only these.
+    gfx::Region takeChangedPixels();
 
     // --- focus, capture, cursors, messages (through the desktop) ---
     WindowHandle setFocus();
@@ -142,6 +149,7 @@ private:
     FrameLayout layout_;
     ScrollBar hScroll_;
     gfx::Region update_;
+    gfx::Region changed_; // see takeChangedPixels
     gfx::Bitmap client_;
 };
 
