@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <immintrin.h>
+#include <memory>
 
 namespace korvex::analysis {
 namespace {
@@ -215,9 +216,76 @@ inline void lastStagesOfTilePair(float* x, size_t quarter, size_t m, size_t r) {
     storeTile(x, quarter, m, b);
 }
 
+// The tiles of a large transform in blocks. With the tile index split as [u | v | w], u and w of
+// BlockBits bits each, tile [u | v | w] goes to [rev(w) | rev(v) | rev(u)]: all tiles of a
+// middle value v land in the block of rev(v), transposed. So the blocks v and rev(v) are read
+// into scratch tiles and written back swapped, and every access to the data is a run of
+// 2^BlockBits tiles along one of a block's rows. Tile by tile against their partners, as below,
+// each step takes a line or two from each of eight rows a power of two apart; in runs of 2^4
+// tiles (eight cache lines) the last stages take half the time from 2^14 points on, where runs
+// of 2^3 tiles gain a third as much; at 2^13 runs of 2^3 tiles are the faster.
+constexpr int kLog2BlockedLastStages = 13;
+constexpr int kMaxLastStageBlockBits = 4;
+
+// The scratch of the blocked last stages, 2 x 2^(2 BlockBits) tiles (64 KiB at the most): one per
+// thread, made on its first large transform, so that no transform needs that much stack.
+Tile* lastStagesScratch() {
+    constexpr size_t tiles = size_t{2} << (2 * kMaxLastStageBlockBits);
+    thread_local std::unique_ptr<Tile[]> scratch;
+    if (!scratch) scratch = std::make_unique<Tile[]>(tiles);
+    return scratch.get();
+}
+
+template <bool Inverse, int BlockBits>
+[[gnu::noinline]] void lastStagesInBlocks(float* x, int log2Size) {
+    constexpr size_t side = size_t{1} << BlockBits;
+    const size_t quarter = (size_t{1} << log2Size) / 4;
+    const int middleBits = log2Size - 4 - 2 * BlockBits;
+    const int uShift = middleBits + BlockBits;
+    static_assert(BlockBits <= kMaxLastStageBlockBits);
+    Tile* const scratchBase = lastStagesScratch();
+    Tile* const scratch[2] = {scratchBase, scratchBase + side * side};
+    const auto readBlock = [&](size_t v, Tile* to) {
+        for (size_t u = 0; u < side; ++u)
+            for (size_t w = 0; w < side; ++w)
+                to[u * side + w] =
+                    lastStagesOfTile<Inverse>(x, quarter, (u << uShift) | (v << BlockBits) | w);
+    };
+    // Tile (u, w) of the block read goes to (rev(w), rev(u)) of block target.
+    const auto writeBlock = [&](size_t target, const Tile* from) {
+        for (size_t u = 0; u < side; ++u) {
+            const size_t fromW = reverseBits(static_cast<std::uint32_t>(u), BlockBits);
+            for (size_t w = 0; w < side; ++w) {
+                const size_t fromU = reverseBits(static_cast<std::uint32_t>(w), BlockBits);
+                storeTile(x, quarter, (u << uShift) | (target << BlockBits) | w,
+                          from[fromU * side + fromW]);
+            }
+        }
+    };
+    const size_t middles = size_t{1} << middleBits;
+    for (size_t v = 0; v < middles; ++v) {
+        const size_t rv = reverseBits(static_cast<std::uint32_t>(v), middleBits);
+        if (rv < v) continue;
+        readBlock(v, scratch[0]);
+        if (rv != v) {
+            readBlock(rv, scratch[1]);
+            writeBlock(v, scratch[1]);
+        }
+        writeBlock(rv, scratch[0]);
+    }
+}
+
 // Inlined into each caller: called apart, it costs about 4 % more instructions at small sizes.
 template <bool Inverse>
 [[gnu::always_inline]] inline void lastStagesBitReversed(float* x, int log2Size) {
+    if (log2Size > kLog2BlockedLastStages) {
+        lastStagesInBlocks<Inverse, 4>(x, log2Size);
+        return;
+    }
+    if (log2Size == kLog2BlockedLastStages) {
+        lastStagesInBlocks<Inverse, 3>(x, log2Size);
+        return;
+    }
     const size_t quarter = (size_t{1} << log2Size) / 4;
     const int tileBits = log2Size - 4;
     const size_t tiles = size_t{1} << tileBits;

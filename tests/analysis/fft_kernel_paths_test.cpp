@@ -83,7 +83,9 @@ void referenceFft(std::vector<Complex>& a, int sign) {
 }
 
 // Sizes 2^12 ... 2^17 and 2^20 cover every schedule of the passes: a radix-2 stage fused into
-// the first pass (odd powers), one to three fused pairs of passes, cache blocks of 2^8 and 2^10.
+// the first pass (odd powers), one to three fused pairs of passes, cache blocks of 2^8 and 2^10,
+// and both ways of the last stages' bit reversal: tile by tile (2^12) and in blocks of two
+// sizes (2^13; larger), each with blocks that map onto themselves and pairs of blocks swapped.
 constexpr int kLargeSizes[] = {1 << 12, 1 << 13, 1 << 14, 1 << 15, 1 << 16, 1 << 17, 1 << 20};
 
 TEST_P(FftKernelTest, LargeComplexTransformsMatchTheReference) {
