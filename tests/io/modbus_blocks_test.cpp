@@ -152,9 +152,11 @@ TEST(ModbusPollerTest, AServerThatGoesAwayIsReconnected) {
     auto p = poller(server);
     EventRecorder events(*p);
     wire(*p);
-    ASSERT_TRUE(runUntil(*p, [&] { return p->state() == int(LinkState::Reconnecting); }));
+    // The worker changes the state; the next run reports it.
+    ASSERT_TRUE(runUntil(*p, [&] {
+        return p->state() == int(LinkState::Reconnecting) && !events.failureDetails().empty();
+    }));
     EXPECT_EQ(p->stateText(), "reconnecting: Connection refused");
-    ASSERT_FALSE(events.failureDetails().empty());
     EXPECT_EQ(events.failureDetails()[0], "reconnecting: Connection refused");
     server.start();
     nextOutput(*p, events);

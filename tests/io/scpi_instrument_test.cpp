@@ -212,8 +212,10 @@ TEST(ScpiInstrumentTest, AnInstrumentThatGoesAwayIsReconnected) {
     nextOutput(*b, events);
     EXPECT_EQ(b->identity(), ScpiTestInstrument::kIdentity);
     instrument.stop();
-    ASSERT_TRUE(runUntil(*b, [&] { return !b->connected(); }));
-    EXPECT_TRUE(reported(events, "reconnecting: "));
+    events.clear();
+    // The worker sees the loss; a later run reports it.
+    EXPECT_TRUE(
+        runUntil(*b, [&] { return !b->connected() && reported(events, "reconnecting: "); }));
     instrument.start();
     ASSERT_TRUE(runUntil(
         *b, [&] { return b->connected(); }, 10s));
