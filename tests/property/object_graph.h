@@ -22,29 +22,44 @@ struct ReachedObject {
     Ref<Dispatch> object;
 };
 
-// Exact text of a value: floats by their bits, so that a changed NaN or -0 shows.
-inline std::string exactText(const Variant& value) {
+// Exact text of a value: floats by their bits, so that a changed NaN or -0 shows. Built without
+// printf: a control's arrays are read back after every write.
+inline void appendHex(std::string& out, std::uint64_t bits, int digits) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out += kDigits[(bits >> shift) & 0xf];
+}
+
+inline void appendExactText(std::string& out, const Variant& value) {
     const Variant& v = value.deref();
-    char buffer[64];
     switch (v.vt()) {
     case VT_R4:
-        std::snprintf(buffer, sizeof buffer, "R4 %08x", std::bit_cast<std::uint32_t>(v.r4()));
-        return buffer;
+        out += "R4 ";
+        appendHex(out, std::bit_cast<std::uint32_t>(v.r4()), 8);
+        return;
     case VT_R8:
-        std::snprintf(buffer, sizeof buffer, "R8 %016llx",
-                      static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(v.r8())));
-        return buffer;
+        out += "R8 ";
+        appendHex(out, std::bit_cast<std::uint64_t>(v.r8()), 16);
+        return;
     default:
         break;
     }
     if (v.isArray()) {
         const SafeArray& a = v.array();
-        std::string text = "ARRAY " + std::to_string(a.dims()) + ":";
-        for (std::size_t i = 0; i < a.elementCount(); ++i)
-            text += " " + exactText(a.elementAt(i));
-        return text;
+        out += "ARRAY " + std::to_string(a.dims()) + ":";
+        for (std::size_t i = 0; i < a.elementCount(); ++i) {
+            out += ' ';
+            appendExactText(out, a.elementAt(i));
+        }
+        return;
     }
-    return v.debugString();
+    out += v.debugString();
+}
+
+inline std::string exactText(const Variant& value) {
+    std::string text;
+    appendExactText(text, value);
+    return text;
 }
 
 // Index getters of sub-objects (Plot, YAxis, Pointer) are probed from 0 up to this bound.
