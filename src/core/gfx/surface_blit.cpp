@@ -53,8 +53,7 @@ template <int Vectors> inline void copyBlockIfChanged(Pixel* to, const Pixel* fr
 
 // The last block of a row overlaps the one before it rather than leaving a tail: its pixels
 // already copied compare equal and are left as they are.
-[[gnu::target_clones("avx2", "default")]] void copyChangedPixels(Pixel* to, const Pixel* from,
-                                                                 int n) {
+[[gnu::always_inline]] inline void copyChangedPixelsIn(Pixel* to, const Pixel* from, int n) {
     if (n >= kCompareBlock) {
         int i = 0;
         for (; i + kCompareBlock <= n; i += kCompareBlock)
@@ -70,6 +69,32 @@ template <int Vectors> inline void copyBlockIfChanged(Pixel* to, const Pixel* fr
             to[i] = from[i] | 0xff000000u;
     }
 }
+
+void copyChangedPixelsGeneric(Pixel* to, const Pixel* from, int n) {
+    copyChangedPixelsIn(to, from, n);
+}
+
+// Chosen at the first copy rather than by an ifunc, whose resolver would run while the dynamic
+// loader relocates the library, before a sanitizer's runtime is ready.
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void copyChangedPixelsAvx2(Pixel* to, const Pixel* from, int n) {
+    copyChangedPixelsIn(to, from, n);
+}
+
+void copyChangedPixels(Pixel* to, const Pixel* from, int n) {
+    using Copy = void (*)(Pixel*, const Pixel*, int);
+    static const Copy chosen = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") ? Copy{&copyChangedPixelsAvx2}
+                                              : Copy{&copyChangedPixelsGeneric};
+    }();
+    chosen(to, from, n);
+}
+#else
+void copyChangedPixels(Pixel* to, const Pixel* from, int n) {
+    copyChangedPixelsGeneric(to, from, n);
+}
+#endif
 
 } // namespace
 
