@@ -24,87 +24,152 @@ Wide cross(Wide ax, Wide ay, Wide bx, Wide by) {
     return ax * by - ay * bx;
 }
 
-// Anticlockwise sector membership for direction vectors in y-up coordinates.
-class Sector {
+// Where a test at + slope * x >= 0 (> 0 when strict) holds along a row, row after row: `at`
+// changes by the same amount from one row to the next, so the boundary is stepped exactly,
+// like a line, instead of divided out on every row.
+class RowTest {
 public:
-    Sector(Wide sx, Wide sy, Wide ex, Wide ey) : sx_(sx), sy_(sy), ex_(ex), ey_(ey) {
-        const Wide c = cross(sx, sy, ex, ey);
-        const Wide d = sx * ex + sy * ey;
-        if ((sx == 0 && sy == 0) || (ex == 0 && ey == 0) || (c == 0 && d > 0))
+    static constexpr Wide kFar = Wide(1) << 62;
+    struct Interval {
+        Wide from, to; // [from, to)
+    };
+    RowTest() = default;
+    // The test on some row; step() moves it to the next row, where `at` is at + perRow.
+    RowTest(Wide at, Wide slope, Wide perRow, bool strict) {
+        m_ = at - (strict ? 1 : 0); // holds where m + slope * x >= 0
+        if (slope == 0) {
+            dm_ = perRow;
+            return;
+        }
+        sign_ = slope > 0 ? 1 : -1;
+        c_ = slope > 0 ? slope : -slope;
+        // The boundary is q = floor(m / c) (with m's remainder r) and moves by floor(perRow / c)
+        // with the remainder carried.
+        q_ = floorDiv(m_, c_);
+        r_ = m_ - q_ * c_;
+        dq_ = floorDiv(perRow, c_);
+        dr_ = perRow - dq_ * c_;
+    }
+    void step() {
+        if (sign_ == 0) {
+            m_ += dm_;
+            return;
+        }
+        q_ += dq_;
+        r_ += dr_;
+        if (r_ >= c_) {
+            ++q_;
+            r_ -= c_;
+        }
+    }
+    Interval holds() const {
+        if (sign_ == 0) return m_ >= 0 ? Interval{-kFar, kFar} : Interval{0, 0};
+        // slope > 0: x >= -m / c, so from ceil(-m / c) = -floor(m / c); slope < 0: x <= m / c.
+        return sign_ > 0 ? Interval{-q_, kFar} : Interval{-kFar, q_ + 1};
+    }
+
+private:
+    static Wide floorDiv(Wide a, Wide b) { // b > 0
+        return a >= 0 ? a / b : -((-a + b - 1) / b);
+    }
+    Wide m_ = 0, dm_ = 0, c_ = 0, q_ = 0, r_ = 0, dq_ = 0, dr_ = 0;
+    int sign_ = 0;
+};
+
+// Cuts runs to the sector swept anticlockwise from the ray through `start` to the ray through
+// `end`, about a doubled centre c2 (y up: pixel (x, y) has the direction (2x + 1 - c2.x,
+// c2.y - 2y - 1)). Runs come row by row in order; each row's cut is worked out once.
+class SectorCutter {
+public:
+    SectorCutter(Point c2, Point start, Point end)
+        : sx_(Wide(2) * start.x - c2.x), sy_(Wide(c2.y) - Wide(2) * start.y),
+          ex_(Wide(2) * end.x - c2.x), ey_(Wide(c2.y) - Wide(2) * end.y), c2x_(c2.x), c2y_(c2.y) {
+        const Wide c = cross(sx_, sy_, ex_, ey_);
+        const Wide d = sx_ * ex_ + sy_ * ey_;
+        if ((sx_ == 0 && sy_ == 0) || (ex_ == 0 && ey_ == 0) || (c == 0 && d > 0))
             kind_ = Whole;
         else if (c == 0)
             kind_ = HalfTurn;
         else
             kind_ = c > 0 ? Narrow : Wide_;
+        twoTests_ = kind_ == Narrow || kind_ == Wide_;
     }
-    // Appends the runs of row y within [x0, x1) whose pixel centres lie in the sector; the
-    // row's direction vectors are (2x + 1 - c2x, vy). Each boundary test is affine in x, so
-    // every run is found by its ends instead of pixel by pixel.
-    void appendRuns(int y, int x0, int x1, Wide vy, Wide c2x, SpanList& out) const {
-        const auto vx = [&](int x) { return Wide(2) * x + 1 - c2x; };
-        const auto push = [&](int from, int to) {
+
+    // Narrows the rows [top, bottom) to those the sector can reach: one whose boundaries both
+    // point up (or both down) holds no pixel below (above) the centre.
+    void limitRows(int& top, int& bottom) const {
+        const bool up = kind_ == HalfTurn ? sy_ == 0 && sx_ > 0 : sy_ >= 0 && ey_ >= 0;
+        const bool down = kind_ == HalfTurn ? sy_ == 0 && sx_ < 0 : sy_ <= 0 && ey_ <= 0;
+        if (kind_ == Whole || kind_ == Wide_ || up == down) return;
+        // Pixel row y points up where c2.y - 2y - 1 >= 0.
+        const Wide half = c2y_ - 1;
+        if (up)
+            bottom = static_cast<int>(std::min<Wide>(bottom, floorHalf(half) + 1));
+        else
+            top = static_cast<int>(std::max<Wide>(top, -floorHalf(-half)));
+    }
+
+    // Appends what the sector keeps of the run [x0, x1) of row y.
+    void append(int y, int x0, int x1, SpanList& out) {
+        if (kind_ == Whole) {
+            out.push_back({y, x0, x1});
+            return;
+        }
+        if (!tests_ || y != row_) moveTo(y);
+        const int from = static_cast<int>(std::clamp<Wide>(from_, x0, x1));
+        const int to = static_cast<int>(std::clamp<Wide>(to_, x0, x1));
+        if (kind_ != Wide_) { // [from, to) is what the sector keeps
             if (from < to) out.push_back({y, from, to});
-        };
-        switch (kind_) {
-        case Whole:
-            push(x0, x1);
-            return;
-        case HalfTurn: {
-            const auto r =
-                affineRun(x0, x1, false, [&](int x) { return cross(sx_, sy_, vx(x), vy); });
-            push(r.first, r.second);
             return;
         }
-        case Narrow: {
-            const auto a =
-                affineRun(x0, x1, false, [&](int x) { return cross(sx_, sy_, vx(x), vy); });
-            const auto b =
-                affineRun(x0, x1, false, [&](int x) { return cross(vx(x), vy, ex_, ey_); });
-            push(std::max(a.first, b.first), std::min(a.second, b.second));
+        if (from >= to) { // [from, to) is what it leaves out
+            out.push_back({y, x0, x1});
             return;
         }
-        default: {
-            const auto a =
-                affineRun(x0, x1, true, [&](int x) { return cross(ex_, ey_, vx(x), vy); });
-            const auto b =
-                affineRun(x0, x1, true, [&](int x) { return cross(vx(x), vy, sx_, sy_); });
-            const int cutFrom = std::max(a.first, b.first), cutTo = std::min(a.second, b.second);
-            if (cutFrom >= cutTo) {
-                push(x0, x1);
-            } else {
-                push(x0, cutFrom);
-                push(cutTo, x1);
-            }
-            return;
-        }
-        }
+        if (x0 < from) out.push_back({y, x0, from});
+        if (to < x1) out.push_back({y, to, x1});
     }
 
 private:
-    // The pixels of [x0, x1) where value(x) >= 0 (> 0 when strict), for a value affine in x:
-    // the run is found from the value's slope by exact integer division.
-    template <class Value>
-    static std::pair<int, int> affineRun(int x0, int x1, bool strict, Value value) {
-        const Wide at0 = value(x0);
-        const Wide slope = value(x0 + 1) - at0; // value(x) = at0 + slope * (x - x0)
-        const auto holds = [&](Wide v) { return strict ? v > 0 : v >= 0; };
-        if (slope == 0) return holds(at0) ? std::pair{x0, x1} : std::pair{x0, x0};
-        // Steps from x0 to the first (slope > 0) or last (slope < 0) x where the test holds.
-        const Wide need = strict ? 1 : 0; // value >= need
-        if (slope > 0) {
-            const Wide steps = at0 >= need ? 0 : ceilDiv(need - at0, slope);
-            const Wide first = x0 + steps;
-            return first >= x1 ? std::pair{x0, x0} : std::pair{static_cast<int>(first), x1};
+    // Each boundary test is affine in x along a row: cross(s, v) >= 0 and cross(v, e) >= 0 keep
+    // a narrow sector (the first alone a half turn); a wide one leaves out where
+    // cross(e, v) > 0 and cross(v, s) > 0.
+    void moveTo(int y) {
+        if (tests_ && y == row_ + 1) {
+            first_.step();
+            if (twoTests_) second_.step();
+        } else {
+            const Wide vy = c2y_ - (Wide(2) * y + 1);
+            const Wide vx0 = 1 - c2x_; // the direction's x at pixel 0; 2 more per pixel
+            if (kind_ == Wide_) {
+                first_ = RowTest(ex_ * vy - ey_ * vx0, -2 * ey_, -2 * ex_, true);
+                second_ = RowTest(vx0 * sy_ - vy * sx_, 2 * sy_, 2 * sx_, true);
+            } else {
+                first_ = RowTest(sx_ * vy - sy_ * vx0, -2 * sy_, -2 * sx_, false);
+                if (twoTests_) second_ = RowTest(vx0 * ey_ - vy * ex_, 2 * ey_, 2 * ex_, false);
+            }
+            tests_ = true;
         }
-        if (at0 < need) return {x0, x0};
-        const Wide last = x0 + (at0 - need) / -slope; // floor: both sides non-negative
-        return {x0, static_cast<int>(std::min<Wide>(last + 1, x1))};
+        row_ = y;
+        RowTest::Interval a = first_.holds();
+        if (twoTests_) {
+            const RowTest::Interval b = second_.holds();
+            a = {std::max(a.from, b.from), std::min(a.to, b.to)};
+        }
+        from_ = a.from;
+        to_ = a.to;
     }
-    static Wide ceilDiv(Wide a, Wide b) { return (a + b - 1) / b; } // a >= 0, b > 0
+
+    static Wide floorHalf(Wide a) { return a >= 0 ? a / 2 : -((-a + 1) / 2); }
 
     enum Kind { Whole, HalfTurn, Narrow, Wide_ };
-    Wide sx_, sy_, ex_, ey_;
+    Wide sx_, sy_, ex_, ey_, c2x_, c2y_;
     Kind kind_ = Whole;
+    bool tests_ = false;
+    int row_ = 0;
+    bool twoTests_ = false; // only a half turn has one boundary
+    RowTest first_, second_;
+    Wide from_ = 0, to_ = 0;
 };
 
 template <class T, class Key> [[gnu::noinline]] void sortManyByKey(T* first, T* last, Key key) {
@@ -231,21 +296,24 @@ Region ellipseArea(const Rect& boxIn, const Rect& within) {
     return Region::fromNormalisedSpans(std::move(spans));
 }
 
-Region ellipseRing(const Rect& outerIn, const Rect& innerIn, const Rect& within) {
+namespace {
+
+// Calls emit(y, x0, x1) for the runs of the ellipse of `outerIn` less the ellipse of
+// `innerIn`, cut to `within`, row by row and left to right.
+template <class Emit>
+void forEachRingRun(const Rect& outerIn, const Rect& innerIn, const Rect& within, Emit&& emit) {
     const Rect outer = normalised(outerIn), inner = normalised(innerIn);
-    if (outer.empty()) return Region();
+    if (outer.empty()) return;
     const int rowFrom = std::max(outer.top, within.top);
     const int rowTo = std::min(outer.bottom, within.bottom);
-    if (rowTo <= rowFrom) return Region();
+    if (rowTo <= rowFrom) return;
     EllipseRowWalk outerRows(outer);
     const bool hasInner = !inner.empty();
     EllipseRowWalk innerRows(hasInner ? inner : outer);
-    SpanList spans;
-    spans.reserve(static_cast<std::size_t>(rowTo - rowFrom) * 2);
     const auto push = [&](int y, int l, int r) {
         l = std::max(l, within.left);
         r = std::min(r, within.right);
-        if (r > l) spans.push_back({y, l, r});
+        if (r > l) emit(y, l, r);
     };
     for (int y = rowFrom; y < rowTo; ++y) {
         int a, b;
@@ -261,6 +329,22 @@ Region ellipseRing(const Rect& outerIn, const Rect& innerIn, const Rect& within)
         push(y, a, std::min(b, c));
         push(y, std::max(a, d), b);
     }
+}
+
+// Room for the spans of a ring: at most two a row, on the rows `within` leaves.
+std::size_t ringSpanRoom(const Rect& outer, const Rect& within) {
+    const Rect n = normalised(outer);
+    return static_cast<std::size_t>(
+               std::max(0, std::min(n.bottom, within.bottom) - std::max(n.top, within.top))) *
+           2;
+}
+
+} // namespace
+
+Region ellipseRing(const Rect& outer, const Rect& inner, const Rect& within) {
+    SpanList spans;
+    spans.reserve(ringSpanRoom(outer, within));
+    forEachRingRun(outer, inner, within, [&](int y, int l, int r) { spans.push_back({y, l, r}); });
     return Region::fromNormalisedSpans(std::move(spans));
 }
 
@@ -282,9 +366,33 @@ Region ellipseOverlap(const Rect& aIn, const Rect& bIn, const Rect& within) {
     return Region::fromNormalisedSpans(std::move(spans));
 }
 
+namespace {
+
+// What an outline `thickness` deep leaves of the normalised box `n`: no hole when the band
+// meets itself (the shrunk box would turn inside out).
+Rect outlineHole(const Rect& n, int thickness) {
+    const Rect inner = n.inflate(-thickness, -thickness);
+    return inner.empty() ? Rect{} : inner;
+}
+
+} // namespace
+
 Region ellipseOutline(const Rect& box, int thickness, const Rect& within) {
     const Rect n = normalised(box);
-    return ellipseRing(n, n.inflate(-thickness, -thickness), within);
+    return ellipseRing(n, outlineHole(n, thickness), within);
+}
+
+Region arcOutline(const Rect& box, int thickness, Point c2, Point start, Point end,
+                  const Rect& within) {
+    const Rect n = normalised(box);
+    SectorCutter sector(c2, start, end);
+    Rect rows = within;
+    sector.limitRows(rows.top, rows.bottom);
+    SpanList spans;
+    spans.reserve(ringSpanRoom(n, rows));
+    forEachRingRun(n, outlineHole(n, thickness), rows,
+                   [&](int y, int l, int r) { sector.append(y, l, r, spans); });
+    return Region::fromNormalisedSpans(std::move(spans));
 }
 
 Region rectOutline(const Rect& box, int thickness) {
@@ -311,13 +419,18 @@ Region polygonArea(std::span<const Point> points, int fillMode, const Rect& with
 }
 
 Region sectorOf(const Region& area, Point c2, Point start, Point end) {
-    const Sector sector(Wide(2) * start.x - c2.x, Wide(c2.y) - Wide(2) * start.y,
-                        Wide(2) * end.x - c2.x, Wide(c2.y) - Wide(2) * end.y);
+    SectorCutter cutter(c2, start, end);
+    int top = std::numeric_limits<int>::min(), bottom = std::numeric_limits<int>::max();
+    cutter.limitRows(top, bottom);
+    const SpanList& spans = area.spans();
+    auto it = top == std::numeric_limits<int>::min()
+                  ? spans.begin()
+                  : std::lower_bound(spans.begin(), spans.end(), top,
+                                     [](const Span& s, int y) { return s.y < y; });
     SpanList out;
-    out.reserve(area.spans().size() * 2);
-    for (const Span& s : area.spans())
-        if (s.x0 < s.x1)
-            sector.appendRuns(s.y, s.x0, s.x1, Wide(c2.y) - (Wide(2) * s.y + 1), c2.x, out);
+    out.reserve(static_cast<std::size_t>(spans.end() - it) * 2);
+    for (; it != spans.end() && it->y < bottom; ++it)
+        if (it->x0 < it->x1) cutter.append(it->y, it->x0, it->x1, out);
     return Region::fromNormalisedSpans(std::move(out));
 }
 

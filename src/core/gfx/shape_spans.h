@@ -44,6 +44,10 @@ Region polygonArea(std::span<const Point> points, int fillMode, const Rect& with
 // `start` to the ray through `end`, both rays from `centre` (given in doubled coordinates so
 // that half-pixel centres are exact). start == end direction means the whole turn.
 Region sectorOf(const Region& area, Point centre2, Point start, Point end);
+// sectorOf(ellipseOutline(box, thickness, within), centre2, start, end), in one pass over
+// the rows the sector can reach.
+Region arcOutline(const Rect& box, int thickness, Point centre2, Point start, Point end,
+                  const Rect& within = kUnbounded);
 // Doubled centre of a bounding box: (left + right, top + bottom).
 constexpr Point doubledCentre(const Rect& box) {
     return {box.left + box.right, box.top + box.bottom};

@@ -216,7 +216,7 @@ bool Surface::pie(const Rect& boxIn, Point start, Point end) {
     const Pen& pen = state_.pen;
     if (!pen.isNull() && !box.empty()) {
         const int w = pen.effectiveWidth();
-        outline.on = sectorOf(ellipseOutline(box, w, within), c2, start, end);
+        outline.on = arcOutline(box, w, c2, start, end, within);
         const Point centre{c2.x / 2, c2.y / 2};
         const Point radials[3] = {pointOnEllipse(box, start), centre, pointOnEllipse(box, end)};
         const Pen saved = state_.pen;
@@ -234,8 +234,8 @@ bool Surface::arc(const Rect& boxIn, Point start, Point end) {
     if (pen.isNull()) return true;
     const Rect box = normalised(boxIn);
     Stroke stroke;
-    stroke.on = sectorOf(ellipseOutline(box, pen.effectiveWidth(), localBounds()),
-                         doubledCentre(box), start, end);
+    stroke.on =
+        arcOutline(box, pen.effectiveWidth(), doubledCentre(box), start, end, localBounds());
     paintStroke(stroke);
     return true;
 }
