@@ -3,10 +3,12 @@
 #include "charts/chart_commands.h"
 #include "core/automation/error.h"
 #include "core/control/event_rows.h"
+#include "core/gfx/scratch_bitmap.h"
 #include "core/gfx/surface.h"
 #include "core/window/window.h"
 #include "resources/string_table.h"
 
+#include <array>
 #include <string>
 
 namespace korvex::charts {
@@ -249,9 +251,23 @@ void ChartControl::redrawTracesOnWindow(bool keepPicture) {
         [this](gfx::Surface& memory, const gfx::Rect& rect) { DrawTraces(memory, rect); });
 }
 
+namespace {
+
+// The parts of `area` outside `inner` (a part of it): the bands above and below, then left and
+// right of it.
+std::array<gfx::Rect, 4> bandsAround(const gfx::Rect& area, const gfx::Rect& inner) {
+    if (inner.empty()) return {area, {}, {}, {}};
+    return {{{area.left, area.top, area.right, inner.top},
+             {area.left, inner.bottom, area.right, area.bottom},
+             {area.left, inner.top, inner.left, inner.bottom},
+             {inner.right, inner.top, area.right, inner.bottom}}};
+}
+
+} // namespace
+
 void ChartControl::redrawWindowArea(
     const gfx::Rect& area, bool keepPicture,
-    const std::function<void(gfx::Surface&, const gfx::Rect&)>& draw) {
+    const std::function<void(gfx::Surface&, const gfx::Rect&)>& draw, const gfx::Rect& drawnWhole) {
     window::Window* w = window();
     if (w == nullptr) {
         invalidateControl();
@@ -261,11 +277,20 @@ void ChartControl::redrawWindowArea(
     gfx::Surface dc = w->getDC(area);
     std::unique_ptr<gfx::Surface> memory = dc.createCompatible();
     if (!memory) return;
-    gfx::Bitmap bitmap(area.width(), area.height());
-    memory->selectBitmap(&bitmap);
+    gfx::ScratchBitmap bitmap(area.width(), area.height());
+    memory->selectBitmap(&bitmap.bitmap());
     cursor_.invertShownLine(dc);
-    if (keepPicture)
-        memory->bitBlt(0, 0, area.width(), area.height(), dc, area.left, area.top, gfx::SRCCOPY);
+    // The reused bitmap holds an old picture: every pixel outside what the drawing covers is
+    // set first, from the window (black off its edges) or black as a fresh bitmap.
+    for (const gfx::Rect& band : bandsAround(area, drawnWhole.intersect(area))) {
+        if (band.empty()) continue;
+        const gfx::Rect local = band.offset(-area.left, -area.top);
+        if (keepPicture)
+            memory->bitBlt(local.left, local.top, local.width(), local.height(), dc, band.left,
+                           band.top, gfx::SRCCOPY);
+        else
+            memory->fillRect(local, gfx::createSolidBrush(0));
+    }
     draw(*memory, {0, 0, area.width(), area.height()});
     // The drawing may have fired events whose sinks took the window away.
     if (window() == w) {

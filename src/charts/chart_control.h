@@ -176,9 +176,11 @@ protected:
     // Redraws `area` (window coordinates) now through a memory bitmap of its size: `draw` gets
     // the bitmap's surface and rectangle (0, 0, width, height). `keepPicture` starts the
     // bitmap from the window's pixels. The cursor line is taken off before and put back after
-    // (unless `draw` forgot it). No window: invalidates the control.
+    // (unless `draw` forgot it). No window: invalidates the control. `drawnWhole` (window
+    // coordinates) is a part that `draw` covers in full, whose pixels are not fetched first.
     void redrawWindowArea(const gfx::Rect& area, bool keepPicture,
-                          const std::function<void(gfx::Surface&, const gfx::Rect&)>& draw);
+                          const std::function<void(gfx::Surface&, const gfx::Rect&)>& draw,
+                          const gfx::Rect& drawnWhole = {});
 
     // --- measurement cursor ---
     // What the mouse at `point` (client coordinates, inside plotRectOnWindow()) measures; the

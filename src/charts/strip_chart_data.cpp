@@ -47,10 +47,15 @@ void CStripChartCtrl::redrawStripArea() {
         invalidateStripArea();
         return;
     }
-    redrawWindowArea(area, true, [this](gfx::Surface& surface, const gfx::Rect& rect) {
-        DrawXAxis(surface, rect);
-        DrawTraces(surface, rect);
-    });
+    // The traces fill the plot rectangle and draw its frame: only the bands around it are
+    // taken from the window.
+    redrawWindowArea(
+        area, true,
+        [this](gfx::Surface& surface, const gfx::Rect& rect) {
+            DrawXAxis(surface, rect);
+            DrawTraces(surface, rect);
+        },
+        plotRectOnWindow());
 }
 
 void CStripChartCtrl::invalidateStripArea() {

@@ -1,6 +1,7 @@
 #include "core/control/control_base.h"
 
 #include "core/gfx/font.h"
+#include "core/gfx/scratch_bitmap.h"
 #include "core/gfx/surface.h"
 #include "core/gfx/system_colors.h"
 
@@ -44,8 +45,10 @@ void ControlBase::draw(Surface& target, const Rect& bounds) {
         if (display) memory = display->createCompatible();
     }
     if (!memory) return;
-    Bitmap bitmap(w, h);
-    memory->selectBitmap(&bitmap);
+    // The back colour covers every pixel of the bitmap first (no clip yet), so a reused one
+    // shows nothing of its last picture.
+    ScratchBitmap bitmap(w, h);
+    memory->selectBitmap(&bitmap.bitmap());
 
     memory->fillRect(r, createSolidBrush(translateColor(backColor_)));
     memory->setBkMode(TRANSPARENT);

@@ -21,6 +21,10 @@ public:
     Size size() const { return {width_, height_}; }
     Rect bounds() const { return {0, 0, width_, height_}; }
 
+    // Gives the bitmap a new size without clearing it: the pixels hold whatever the storage
+    // held (zero where it grew) until drawn. For buffers that a drawing covers in full.
+    void resizeForOverwrite(int width, int height);
+
     Pixel* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
     const Pixel* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
     Pixel* data() { return pixels_.data(); }
