@@ -58,7 +58,7 @@ constexpr BlockPort kPorts[] = {
 } // namespace
 
 const control::ControlClass& CCompareCtrl::compareClass() {
-    static const control::ControlClass info = blockClass("Compare", 228);
+    static const control::ControlClass info = control::blockClass("Compare", 228);
     return info;
 }
 
@@ -73,12 +73,12 @@ const InterfaceInfo& CCompareCtrl::compareInterface() {
                       "One of the enumerated types in COMPARE_DIRECTION")
             .property(kDispValueIn, "ValueIn", types::kVariant, &C::valueIn, &C::setValueIn,
                       "The number or array of numbers compared")
-            .members(blockProtocolRows(kDispControlIn))
+            .members(control::rows::blockProtocol(kDispControlIn))
             .getter(kDispValueOut, "ValueOut", types::kBool, &C::valueOut,
                     "The state after the last sample")
             .method(kDispOperate, "Operate", types::kBool, {}, &C::operateAndRead,
                     "Runs the block once and returns ValueOut")
-            .members(blockQueryRows(kDispPropertyValid))
+            .members(control::rows::blockQuery(kDispPropertyValid))
             .method(kDispReset, "Reset", types::kVoid, {}, &C::reset,
                     "Sets the state back to false")
             .method(control::DISPID_ABOUTBOX, "AboutBox", types::kVoid, {}, &C::aboutBox)

@@ -26,7 +26,7 @@ constexpr BlockPort kPorts[] = {
 } // namespace
 
 const control::ControlClass& CConstantCtrl::constantClass() {
-    static const control::ControlClass info = blockClass("Constant", 226);
+    static const control::ControlClass info = control::blockClass("Constant", 226);
     return info;
 }
 
@@ -35,12 +35,12 @@ const InterfaceInfo& CConstantCtrl::constantInterface() {
         MemberTable<C>("_DConstant", "Dispatch interface for Constant Control")
             .property(kDispValue, "Value", types::kVariant, &C::value, &C::setValue,
                       "The number or array of numbers put out by every run")
-            .members(blockProtocolRows(kDispControlIn))
+            .members(control::rows::blockProtocol(kDispControlIn))
             .getter(kDispValueOut, "ValueOut", types::kVariant, &C::valueOut,
                     "The value of the last run")
             .method(kDispOperate, "Operate", types::kVariant, {}, &C::operateAndRead,
                     "Runs the block once and returns ValueOut")
-            .members(blockQueryRows(kDispPropertyValid))
+            .members(control::rows::blockQuery(kDispPropertyValid))
             .property(kDispValueText, "ValueText", types::kBstr, &C::valueText, &C::setValueText,
                       "Value as text: a number, or numbers in brackets separated by commas")
             .method(control::DISPID_ABOUTBOX, "AboutBox", types::kVoid, {}, &C::aboutBox)

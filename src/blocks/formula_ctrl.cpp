@@ -38,7 +38,7 @@ template <std::size_t I> void putInput(C& c, const Variant& v) {
 } // namespace
 
 const control::ControlClass& CFormulaCtrl::formulaClass() {
-    static const control::ControlClass info = blockClass("Formula", 230);
+    static const control::ControlClass info = control::blockClass("Formula", 230);
     return info;
 }
 
@@ -53,12 +53,12 @@ const InterfaceInfo& CFormulaCtrl::formulaInterface() {
             .property(kDispA + 1, "B", types::kVariant, &getInput<1>, &putInput<1>, "Variable B")
             .property(kDispA + 2, "C", types::kVariant, &getInput<2>, &putInput<2>, "Variable C")
             .property(kDispA + 3, "D", types::kVariant, &getInput<3>, &putInput<3>, "Variable D")
-            .members(blockProtocolRows(kDispControlIn))
+            .members(control::rows::blockProtocol(kDispControlIn))
             .getter(kDispValueOut, "ValueOut", types::kVariant, &C::valueOut,
                     "The expression's value at the last run")
             .method(kDispOperate, "Operate", types::kVariant, {}, &C::operateAndRead,
                     "Runs the block once and returns ValueOut")
-            .members(blockQueryRows(kDispPropertyValid))
+            .members(control::rows::blockQuery(kDispPropertyValid))
             .method(control::DISPID_ABOUTBOX, "AboutBox", types::kVoid, {}, &C::aboutBox)
             .build();
     return info;

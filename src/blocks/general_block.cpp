@@ -22,16 +22,6 @@ EventTable blockEventTable(std::string name, std::string help) {
     return table;
 }
 
-std::vector<MemberInfo> blockProtocolRows(DispId first) {
-    return {control::rows::controlIn(first), control::rows::invalidProperty(first + 1),
-            control::rows::cancelBlock(first + 2), control::rows::statusCode(first + 3),
-            control::rows::uiActive(first + 4)};
-}
-
-std::vector<MemberInfo> blockQueryRows(DispId first) {
-    return {control::rows::propertyValid(first), control::rows::orvaneInfo(first + 1)};
-}
-
 control::BlockLayout blockLayout(DispId controlIn, std::vector<DispId> inputs) {
     control::BlockLayout layout;
     layout.controlIn = controlIn;
@@ -42,18 +32,6 @@ control::BlockLayout blockLayout(DispId controlIn, std::vector<DispId> inputs) {
     layout.invalidateGroupEvent = E::kInvalidateGroup;
     layout.errorOutEvent = E::kErrorOut;
     return layout;
-}
-
-control::ControlClass blockClass(const char* name, unsigned userTypeNameId) {
-    return control::ControlClass{
-        .name = name,
-        .defaultWidthTwips = 480,
-        .defaultHeightTwips = 480,
-        .helpContext = 0,
-        .aboutDialogId = 0,
-        .userTypeNameId = userTypeNameId,
-        .stock = 0,
-    };
 }
 
 GeneralBlockControl::GeneralBlockControl(const control::ControlClass& info,

@@ -14,6 +14,7 @@
 #include "blocks/block_ports.h"
 #include "core/automation/member_table.h"
 #include "core/control/block_control.h"
+#include "core/control/member_rows.h"
 #include "core/gfx/bitmap.h"
 
 #include <span>
@@ -35,18 +36,9 @@ struct BlockEvents {
 // The event table every general block starts from; a block adds its own events after these.
 automation::EventTable blockEventTable(std::string name, std::string help);
 
-// The protocol rows every general block has, at consecutive DISPIDs from `first`: ControlIn,
-// InvalidProperty, CancelBlock, StatusCode, UIActive.
-std::vector<automation::MemberInfo> blockProtocolRows(automation::DispId first);
-// PropertyValid and OrvaneInfo at `first` and `first` + 1.
-std::vector<automation::MemberInfo> blockQueryRows(automation::DispId first);
-
 // The layout of a general block: ControlIn, the inputs as slots 2, 3, ... and the shared events.
 control::BlockLayout blockLayout(automation::DispId controlIn,
                                  std::vector<automation::DispId> inputs);
-
-// A block's class constants: 480 x 480 twips, like the signal blocks.
-control::ControlClass blockClass(const char* name, unsigned userTypeNameId);
 
 class GeneralBlockControl : public control::BlockControl {
 public:

@@ -99,7 +99,7 @@ template <std::size_t I> void putInput(C& c, const Variant& v) {
 } // namespace
 
 const control::ControlClass& CLoggerCtrl::loggerClass() {
-    static const control::ControlClass info = blockClass("Logger", 232);
+    static const control::ControlClass info = control::blockClass("Logger", 232);
     return info;
 }
 
@@ -118,10 +118,10 @@ const InterfaceInfo& CLoggerCtrl::loggerInterface() {
             .property(kDispA + 1, "B", types::kVariant, &getInput<1>, &putInput<1>, "Column B")
             .property(kDispA + 2, "C", types::kVariant, &getInput<2>, &putInput<2>, "Column C")
             .property(kDispA + 3, "D", types::kVariant, &getInput<3>, &putInput<3>, "Column D")
-            .members(blockProtocolRows(kDispControlIn))
+            .members(control::rows::blockProtocol(kDispControlIn))
             .getter(kDispRows, "Rows", types::kLong, &C::rows, "Rows in the open file")
             .method(kDispOperate, "Operate", types::kVoid, {}, &C::logNow, "Writes one record now")
-            .members(blockQueryRows(kDispPropertyValid))
+            .members(control::rows::blockQuery(kDispPropertyValid))
             .method(kDispClose, "Close", types::kVoid, {}, &C::close,
                     "Closes the file; the next record opens it again")
             .property(kDispIterationTime, "IterationTime", types::kDouble, &C::iterationTime,

@@ -35,7 +35,7 @@ bool validLength(std::int32_t n) {
 } // namespace
 
 const control::ControlClass& CMovingAverageCtrl::movingAverageClass() {
-    static const control::ControlClass info = blockClass("MovingAverage", 231);
+    static const control::ControlClass info = control::blockClass("MovingAverage", 231);
     return info;
 }
 
@@ -48,12 +48,12 @@ const InterfaceInfo& CMovingAverageCtrl::movingAverageInterface() {
                       &C::setDecimation, "A mean every this many samples, 1 to 1048576")
             .property(kDispValueIn, "ValueIn", types::kVariant, &C::valueIn, &C::setValueIn,
                       "The next samples of the stream")
-            .members(blockProtocolRows(kDispControlIn))
+            .members(control::rows::blockProtocol(kDispControlIn))
             .getter(kDispValueOut, "ValueOut", types::kVariant, &C::valueOut,
                     "The means of the last run that completed any")
             .method(kDispOperate, "Operate", types::kVariant, {}, &C::operateAndRead,
                     "Runs the block once and returns ValueOut")
-            .members(blockQueryRows(kDispPropertyValid))
+            .members(control::rows::blockQuery(kDispPropertyValid))
             .method(kDispReset, "Reset", types::kVoid, {}, &C::reset,
                     "Forgets the history and the decimation phase")
             .method(control::DISPID_ABOUTBOX, "AboutBox", types::kVoid, {}, &C::aboutBox)

@@ -34,7 +34,7 @@ constexpr BlockPort kPorts[] = {
 } // namespace
 
 const control::ControlClass& CScaleOffsetCtrl::scaleOffsetClass() {
-    static const control::ControlClass info = blockClass("ScaleOffset", 227);
+    static const control::ControlClass info = control::blockClass("ScaleOffset", 227);
     return info;
 }
 
@@ -49,12 +49,12 @@ const InterfaceInfo& CScaleOffsetCtrl::scaleOffsetInterface() {
                       "The unit of ValueOut, at most 64 characters")
             .property(kDispValueIn, "ValueIn", types::kVariant, &C::valueIn, &C::setValueIn,
                       "The number or array of numbers to scale")
-            .members(blockProtocolRows(kDispControlIn))
+            .members(control::rows::blockProtocol(kDispControlIn))
             .getter(kDispValueOut, "ValueOut", types::kVariant, &C::valueOut,
                     "ValueIn * Gain + Offset of the last run")
             .method(kDispOperate, "Operate", types::kVariant, {}, &C::operateAndRead,
                     "Runs the block once and returns ValueOut")
-            .members(blockQueryRows(kDispPropertyValid))
+            .members(control::rows::blockQuery(kDispPropertyValid))
             .method(control::DISPID_ABOUTBOX, "AboutBox", types::kVoid, {}, &C::aboutBox)
             .build();
     return info;

@@ -34,7 +34,7 @@ bool passable(const Variant& v) {
 } // namespace
 
 const control::ControlClass& CSelectCtrl::selectClass() {
-    static const control::ControlClass info = blockClass("Select", 229);
+    static const control::ControlClass info = control::blockClass("Select", 229);
     return info;
 }
 
@@ -47,12 +47,12 @@ const InterfaceInfo& CSelectCtrl::selectInterface() {
                       "Passed on while SelectB is true")
             .property(kDispSelectB, "SelectB", types::kBool, &C::selectB, &C::setSelectB,
                       "True passes ValueB, false passes ValueA")
-            .members(blockProtocolRows(kDispControlIn))
+            .members(control::rows::blockProtocol(kDispControlIn))
             .getter(kDispValueOut, "ValueOut", types::kVariant, &C::valueOut,
                     "The input selected at the last run")
             .method(kDispOperate, "Operate", types::kVariant, {}, &C::operateAndRead,
                     "Runs the block once and returns ValueOut")
-            .members(blockQueryRows(kDispPropertyValid))
+            .members(control::rows::blockQuery(kDispPropertyValid))
             .method(control::DISPID_ABOUTBOX, "AboutBox", types::kVoid, {}, &C::aboutBox)
             .build();
     return info;

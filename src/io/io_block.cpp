@@ -31,18 +31,6 @@ control::BlockLayout ioLayout(DispId controlIn, std::vector<DispId> inputs) {
     return layout;
 }
 
-control::ControlClass ioClass(const char* name, unsigned userTypeNameId) {
-    return control::ControlClass{
-        .name = name,
-        .defaultWidthTwips = 480,
-        .defaultHeightTwips = 480,
-        .helpContext = 0,
-        .aboutDialogId = 0,
-        .userTypeNameId = userTypeNameId,
-        .stock = 0,
-    };
-}
-
 IoBlockControl::IoBlockControl(const control::ControlClass& info, control::BlockLayout layout,
                                const gfx::Bitmap& picture)
     : BlockControl(info, std::move(layout)), picture_(picture) {}

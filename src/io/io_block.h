@@ -42,8 +42,6 @@ inline constexpr std::int32_t kMaxQueueSize = 1 << 20;
 
 automation::EventInterfaceInfo ioEventTable(std::string name, std::string help);
 control::BlockLayout ioLayout(automation::DispId controlIn, std::vector<automation::DispId> inputs);
-// 480 x 480 twips, like the signal blocks.
-control::ControlClass ioClass(const char* name, unsigned userTypeNameId);
 
 class IoBlockControl : public control::BlockControl {
 public:

@@ -22,7 +22,7 @@ std::int32_t clampCount(std::uint64_t n) {
 } // namespace
 
 const control::ControlClass& CModbusPollerCtrl::pollerClass() {
-    static const control::ControlClass info = ioClass("ModbusPoller", 242);
+    static const control::ControlClass info = control::blockClass("ModbusPoller", 242);
     return info;
 }
 
@@ -39,11 +39,7 @@ const InterfaceInfo& CModbusPollerCtrl::pollerInterface() {
                       "What a run takes: one of the enumerated types in IO_DELIVERY")
             .property(kDispQueueSize, "QueueSize", types::kLong, &C::queueSize, &C::setQueueSize,
                       "Readings kept for the runs; when full the oldest is dropped")
-            .member(control::rows::controlIn(kDispControlIn))
-            .member(control::rows::invalidProperty(16))
-            .member(control::rows::cancelBlock(17))
-            .member(control::rows::statusCode(18))
-            .member(control::rows::uiActive(19))
+            .members(control::rows::blockProtocol(kDispControlIn))
             .getter(kDispValueOut, "ValueOut", types::kVariant, &C::valueOut,
                     "The last reading: a number (Count 1) or an array")
             .getter(21, "State", types::kShort, &C::state,
@@ -60,8 +56,7 @@ const InterfaceInfo& CModbusPollerCtrl::pollerInterface() {
                     "Starts the connection now (a run does so when needed)")
             .method(28, "Disconnect", types::kVoid, {}, &C::disconnect,
                     "Closes the connection and stops the worker")
-            .member(control::rows::propertyValid(29))
-            .member(control::rows::orvaneInfo(30))
+            .members(control::rows::blockQuery(29))
             .method(control::DISPID_ABOUTBOX, "AboutBox", types::kVoid, {}, &C::aboutBox);
         return table.build();
     }();

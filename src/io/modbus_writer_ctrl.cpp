@@ -12,7 +12,7 @@ using namespace automation;
 using C = CModbusWriterCtrl;
 
 const control::ControlClass& CModbusWriterCtrl::writerClass() {
-    static const control::ControlClass info = ioClass("ModbusWriter", 243);
+    static const control::ControlClass info = control::blockClass("ModbusWriter", 243);
     return info;
 }
 
@@ -23,11 +23,7 @@ const InterfaceInfo& CModbusWriterCtrl::writerInterface() {
         table
             .property(kDispQueueSize, "QueueSize", types::kLong, &C::queueSize, &C::setQueueSize,
                       "Writes kept until sent; when full the oldest is dropped")
-            .member(control::rows::controlIn(kDispControlIn))
-            .member(control::rows::invalidProperty(13))
-            .member(control::rows::cancelBlock(14))
-            .member(control::rows::statusCode(15))
-            .member(control::rows::uiActive(16))
+            .members(control::rows::blockProtocol(kDispControlIn))
             .property(kDispValue, "Value", types::kVariant, &C::value, &C::setValue,
                       "The number or array to write")
             .getter(18, "State", types::kShort, &C::state,
@@ -42,8 +38,7 @@ const InterfaceInfo& CModbusWriterCtrl::writerInterface() {
                     "Starts the connection now (a run does so when needed)")
             .method(24, "Disconnect", types::kVoid, {}, &C::disconnect,
                     "Closes the connection and stops the worker")
-            .member(control::rows::propertyValid(25))
-            .member(control::rows::orvaneInfo(26))
+            .members(control::rows::blockQuery(25))
             .method(27, "Write", types::kVoid, {{"varValue", types::kVariant}}, &C::write,
                     "Queues a number or an array for writing")
             .method(control::DISPID_ABOUTBOX, "AboutBox", types::kVoid, {}, &C::aboutBox);

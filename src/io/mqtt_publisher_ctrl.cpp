@@ -14,7 +14,7 @@ using namespace automation;
 using C = CMqttPublisherCtrl;
 
 const control::ControlClass& CMqttPublisherCtrl::publisherClass() {
-    static const control::ControlClass info = ioClass("MqttPublisher", 241);
+    static const control::ControlClass info = control::blockClass("MqttPublisher", 241);
     return info;
 }
 
@@ -27,11 +27,7 @@ const InterfaceInfo& CMqttPublisherCtrl::publisherInterface() {
                       "The broker keeps the last message for new subscribers")
             .property(kDispQueueSize, "QueueSize", types::kLong, &C::queueSize, &C::setQueueSize,
                       "Messages kept until published; when full the oldest is dropped")
-            .member(control::rows::controlIn(kDispControlIn))
-            .member(control::rows::invalidProperty(17))
-            .member(control::rows::cancelBlock(18))
-            .member(control::rows::statusCode(19))
-            .member(control::rows::uiActive(20))
+            .members(control::rows::blockProtocol(kDispControlIn))
             .property(kDispValue, "Value", types::kVariant, &C::value, &C::setValue,
                       "The number or array to publish")
             .getter(22, "State", types::kShort, &C::state,
@@ -47,8 +43,7 @@ const InterfaceInfo& CMqttPublisherCtrl::publisherInterface() {
                     "Starts the connection now (a run does so when needed)")
             .method(28, "Disconnect", types::kVoid, {}, &C::disconnect,
                     "Closes the connection and stops the worker")
-            .member(control::rows::propertyValid(29))
-            .member(control::rows::orvaneInfo(30))
+            .members(control::rows::blockQuery(29))
             .method(31, "Publish", types::kVoid, {{"varValue", types::kVariant}}, &C::publish,
                     "Queues a number or an array for publishing")
             .method(control::DISPID_ABOUTBOX, "AboutBox", types::kVoid, {}, &C::aboutBox);

@@ -20,7 +20,7 @@ std::int32_t clampCount(std::uint64_t n) {
 } // namespace
 
 const control::ControlClass& CMqttSubscriberCtrl::subscriberClass() {
-    static const control::ControlClass info = ioClass("MqttSubscriber", 240);
+    static const control::ControlClass info = control::blockClass("MqttSubscriber", 240);
     return info;
 }
 
@@ -33,11 +33,7 @@ const InterfaceInfo& CMqttSubscriberCtrl::subscriberInterface() {
                       "What a run takes: one of the enumerated types in IO_DELIVERY")
             .property(kDispQueueSize, "QueueSize", types::kLong, &C::queueSize, &C::setQueueSize,
                       "Messages kept for the runs; when full the oldest is dropped")
-            .member(control::rows::controlIn(kDispControlIn))
-            .member(control::rows::invalidProperty(17))
-            .member(control::rows::cancelBlock(18))
-            .member(control::rows::statusCode(19))
-            .member(control::rows::uiActive(20))
+            .members(control::rows::blockProtocol(kDispControlIn))
             .getter(kDispValueOut, "ValueOut", types::kVariant, &C::valueOut,
                     "The last message: a number or an array")
             .getter(22, "LastTopic", types::kBstr, &C::lastTopic, "The topic of the last message")
@@ -55,8 +51,7 @@ const InterfaceInfo& CMqttSubscriberCtrl::subscriberInterface() {
                     "Starts the connection now (a run does so when needed)")
             .method(30, "Disconnect", types::kVoid, {}, &C::disconnect,
                     "Closes the connection and stops the worker")
-            .member(control::rows::propertyValid(31))
-            .member(control::rows::orvaneInfo(32))
+            .members(control::rows::blockQuery(31))
             .method(control::DISPID_ABOUTBOX, "AboutBox", types::kVoid, {}, &C::aboutBox);
         return table.build();
     }();

@@ -40,7 +40,7 @@ bool validSettings(const ScpiSettings& s) {
 } // namespace
 
 const control::ControlClass& CScpiInstrumentCtrl::instrumentClass() {
-    static const control::ControlClass info = ioClass("ScpiInstrument", 244);
+    static const control::ControlClass info = control::blockClass("ScpiInstrument", 244);
     return info;
 }
 
@@ -72,11 +72,7 @@ const InterfaceInfo& CScpiInstrumentCtrl::instrumentInterface() {
                       "What a run takes: one of the enumerated types in IO_DELIVERY")
             .property(kDispQueueSize, "QueueSize", types::kLong, &C::queueSize, &C::setQueueSize,
                       "Answers kept for the runs; when full the oldest is dropped")
-            .member(control::rows::controlIn(kDispControlIn))
-            .member(control::rows::invalidProperty(12))
-            .member(control::rows::cancelBlock(13))
-            .member(control::rows::statusCode(14))
-            .member(control::rows::uiActive(15))
+            .members(control::rows::blockProtocol(kDispControlIn))
             .getter(kDispValueOut, "ValueOut", types::kVariant, &C::valueOut,
                     "The last answer: a number or an array")
             .getter(21, "State", types::kShort, &C::state,
@@ -96,8 +92,7 @@ const InterfaceInfo& CScpiInstrumentCtrl::instrumentInterface() {
                     "Starts the connection now (a run does so when needed)")
             .method(29, "Disconnect", types::kVoid, {}, &C::disconnect,
                     "Closes the connection and stops the worker")
-            .member(control::rows::propertyValid(30))
-            .member(control::rows::orvaneInfo(31))
+            .members(control::rows::blockQuery(30))
             .method(control::DISPID_ABOUTBOX, "AboutBox", types::kVoid, {}, &C::aboutBox);
         return table.build();
     }();

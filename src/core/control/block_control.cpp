@@ -72,4 +72,16 @@ void BlockControl::runBlock() {
     fire(block_.layout().controlOutEvent);
 }
 
+ControlClass blockClass(const char* name, unsigned userTypeNameId) {
+    return ControlClass{
+        .name = name,
+        .defaultWidthTwips = 480,
+        .defaultHeightTwips = 480,
+        .helpContext = 0,
+        .aboutDialogId = 0,
+        .userTypeNameId = userTypeNameId,
+        .stock = 0,
+    };
+}
+
 } // namespace korvex::control

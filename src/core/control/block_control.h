@@ -17,6 +17,10 @@ namespace korvex::control {
 
 inline constexpr const char* kNoErrorsText = "No Errors";
 
+// The class constants of a block without a face of its own (the general and I/O blocks):
+// 480 x 480 twips, like the signal blocks.
+ControlClass blockClass(const char* name, unsigned userTypeNameId);
+
 class BlockControl : public ControlBase, protected BlockClient {
 public:
     BlockControl(const ControlClass& info, BlockLayout layout);

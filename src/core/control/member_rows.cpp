@@ -93,4 +93,13 @@ MemberInfo showControl(DispId dispid) {
     });
 }
 
+std::vector<MemberInfo> blockProtocol(DispId first) {
+    return {controlIn(first), invalidProperty(first + 1), cancelBlock(first + 2),
+            statusCode(first + 3), uiActive(first + 4)};
+}
+
+std::vector<MemberInfo> blockQuery(DispId first) {
+    return {propertyValid(first), orvaneInfo(first + 1)};
+}
+
 } // namespace korvex::control::rows

@@ -9,7 +9,15 @@
 
 #include "core/automation/interface_info.h"
 
+#include <vector>
+
 namespace korvex::control::rows {
+
+// The protocol rows every block family places at consecutive DISPIDs from `first`: ControlIn,
+// InvalidProperty, CancelBlock, StatusCode, UIActive.
+std::vector<automation::MemberInfo> blockProtocol(automation::DispId first);
+// PropertyValid and OrvaneInfo at `first` and `first` + 1.
+std::vector<automation::MemberInfo> blockQuery(automation::DispId first);
 
 // Block protocol (BlockControl).
 automation::MemberInfo controlIn(automation::DispId dispid);       // VARIANT, hidden
