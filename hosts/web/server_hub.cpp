@@ -84,6 +84,7 @@ std::string ServerHub::stateJson(bool operatorRole, bool tokenRefused) const {
 }
 
 void ServerHub::shutDownViewers() {
+    shutDown_ = true;
     const std::vector<ViewerLink*> viewers = viewers_;
     for (ViewerLink* v : viewers)
         if (std::find(viewers_.begin(), viewers_.end(), v) != viewers_.end()) v->shutDown();

@@ -53,7 +53,8 @@ public:
     // False when the limit is reached; each true is given back once.
     bool addConnection();
     void removeConnection();
-    bool viewerRoom() const { return viewers_.size() < options_.maxViewers; }
+    // None once the viewers were shut down: a late upgrade is answered as a full server.
+    bool viewerRoom() const { return !shutDown_ && viewers_.size() < options_.maxViewers; }
     bool addViewer(ViewerLink* viewer);
     void removeViewer(ViewerLink* viewer);
 
@@ -79,6 +80,7 @@ private:
     bool publishQueued_ = false;
     int publishedIteration_ = -1;
     bool announcedStop_ = false;
+    bool shutDown_ = false;
     ServerStatistics statistics_;
 };
 

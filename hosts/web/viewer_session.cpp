@@ -51,7 +51,9 @@ public:
         ws_.read_message_max(kMaxClientMessage);
         ws_.auto_fragment(false);
         ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
+            self->accepted_ = true;
             if (ec) return;
+            if (self->closeReason_) return self->sendClose(); // asked while the answer went out
             self->helloTimer_.expires_after(self->hub_.options().requestTimeout);
             self->helloTimer_.async_wait([weak = self->weak_from_this()](beast::error_code e) {
                 auto s = weak.lock();
@@ -187,7 +189,8 @@ private:
         if (closing_ || closeReason_) return;
         if (reason.size() > 120) reason.resize(120); // a close frame's reason is short
         closeReason_ = websocket::close_reason(code, reason);
-        if (!writing_) sendClose();
+        // The handshake's answer and a frame are writes of their own: the close frame waits for them.
+        if (accepted_ && !writing_) sendClose();
     }
 
     void sendClose() {
@@ -219,6 +222,7 @@ private:
     ServerHub& hub_;
     ConnectionSlot slot_;
     bool registered_ = false;
+    bool accepted_ = false;
     beast::flat_buffer readBuffer_;
     boost::asio::steady_timer helloTimer_;
     boost::asio::steady_timer paceTimer_;

@@ -391,6 +391,37 @@ TEST_F(ServerTest, ViewerCountAndOriginAreChecked) {
     EXPECT_EQ(upgradeStatus(port(), own), 101u);
 }
 
+// A stop that lands while handshakes are being answered closes those sessions after their
+// answer went out, never with a close frame written over it; upgrades after it are refused.
+TEST_F(ServerTest, StoppingDuringHandshakesEndsEverySession) {
+    for (int round = 0; round < 20; ++round) {
+        start();
+        std::vector<std::unique_ptr<TestViewer>> viewers;
+        std::vector<std::thread> connecting;
+        for (int i = 0; i < 4; ++i) viewers.push_back(nullptr);
+        for (int i = 0; i < 4; ++i)
+            connecting.emplace_back([&, i] {
+                try {
+                    viewers[i] = std::make_unique<TestViewer>(port());
+                } catch (const std::exception&) { // the listener closed first
+                }
+            });
+        std::this_thread::sleep_for(std::chrono::microseconds(100 * round));
+        server_->stop();
+        for (std::thread& t : connecting) t.join();
+        thread_.join();
+        server_.reset(); // what the grace left open closes with the server
+        live_.reset();
+        for (const auto& viewer : viewers) {
+            if (!viewer || viewer->handshakeError()) continue; // refused or cut before the answer
+            viewer->setReceiveTimeout(2000ms);
+            while (viewer->receive()) {
+            }
+            EXPECT_NE(viewer->error(), asio::error::timed_out) << "round " << round;
+        }
+    }
+}
+
 TEST_F(ServerTest, PageFilesAndNothingElse) {
     start();
     asio::io_context io;
