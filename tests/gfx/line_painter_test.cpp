@@ -179,14 +179,14 @@ TEST(LinePainterTest, XorAndNotToggleOncePerSegment) {
 
 // Random walks that revisit columns many times (a dense trace), plus the cases at the edges of
 // the column rule: repeated points, single-point columns, the last column, points off the
-// surface and far away.
-std::vector<Point> denseWalk(unsigned seed, int points, int spread) {
+// surface and far away. `drift` is the mean step along x (0.05: some 20 points a column).
+std::vector<Point> denseWalk(unsigned seed, int points, int spread, double drift = 0.05) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> y(-10, kHeight + 10), step(-spread, spread), pick(0, 19);
     std::vector<Point> out;
     double x = -5;
     for (int i = 0; i < points; ++i) {
-        x += (pick(rng) == 0) ? step(rng) : 0.05 * (pick(rng) % 3);
+        x += (pick(rng) == 0) ? step(rng) : drift * (pick(rng) % 3);
         Point p{static_cast<int>(x), y(rng)};
         if (pick(rng) == 1 && !out.empty()) p = out.back();
         if (pick(rng) == 2) p = {p.x, 300000};
@@ -219,14 +219,18 @@ void addInSlices(DenseTrace& trace, const std::vector<Point>& walk, unsigned see
 }
 
 TEST(LinePainterTest, DenseTraceInSlicesDrawsThePixelsOfItsLines) {
-    // Slices that end inside columns, on repeated points and on the last point.
+    // Slices that end inside columns, on repeated points and on the last point; odd seeds
+    // walk columns of hundreds of points, whose runs end anywhere within the scans' vectors.
     for (const int maxSlice : {1, 3, 40, 1000})
         for (unsigned seed = 1; seed <= 12; ++seed)
             for (const PenCase& pen : kPens)
                 for (int rop : kRops) {
                     const ClipCase& clip = kClips[seed % std::size(kClips)];
-                    const int points = 1 + static_cast<int>(seed * 71 % 900);
-                    const std::vector<Point> walk = denseWalk(seed + 100, points, 1 + seed % 20);
+                    const bool longColumns = seed % 2 == 1;
+                    const int points = 1 + static_cast<int>(seed * 71 % 900) +
+                                       (longColumns ? 4000 : 0);
+                    const std::vector<Point> walk = denseWalk(
+                        seed + 100, points, 1 + seed % 20, longColumns ? 0.004 : 0.05);
                     Bitmap dense = patterned(), plain = patterned();
                     Point endDense, endPlain;
                     {

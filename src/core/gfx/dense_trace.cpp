@@ -1,11 +1,122 @@
 #include "core/gfx/dense_trace.h"
 
 #include "core/gfx/surface.h"
+#include "core/gfx/vector_isa.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace korvex::gfx {
+namespace {
+
+// The two scans of a dense trace, over a slice of mapped points: how long a run of points
+// stays in one column, and the rows such a run spans. Written with the compiler's generic
+// vectors of eight (two SSE2 or NEON registers, one AVX2 register in the clone for processors
+// that have it).
+using IntLanes = std::int32_t __attribute__((vector_size(32)));
+using WideLanes = std::uint64_t __attribute__((vector_size(32)));
+constexpr std::size_t kLanes = 8;
+
+// Whether the lanes of `differs` are all zero.
+[[gnu::always_inline]] inline bool allZero(const IntLanes& differs) {
+    const WideLanes wide = reinterpret_cast<WideLanes>(differs);
+    return (wide[0] | wide[1] | wide[2] | wide[3]) == 0;
+}
+
+// (Vectors pass by reference: a by-value one would depend on the clone's ABI.)
+[[gnu::always_inline]] inline void load(IntLanes& lanes, const int* values) {
+    std::memcpy(&lanes, values, sizeof lanes);
+}
+
+// The number of xs[0 ... n) from the first on that equal x: four vectors at a time, then one,
+// then one point.
+[[gnu::always_inline]] inline std::size_t runLengthIn(const int* xs, std::size_t n, int x) {
+    const IntLanes wanted = IntLanes{} + x;
+    std::size_t i = 0;
+    IntLanes a, b, c, d;
+    for (; i + 4 * kLanes <= n; i += 4 * kLanes) {
+        load(a, xs + i);
+        load(b, xs + i + kLanes);
+        load(c, xs + i + 2 * kLanes);
+        load(d, xs + i + 3 * kLanes);
+        if (!allZero(((a ^ wanted) | (b ^ wanted)) | ((c ^ wanted) | (d ^ wanted)))) break;
+    }
+    for (; i + kLanes <= n; i += kLanes) {
+        load(a, xs + i);
+        if (!allZero(a ^ wanted)) break;
+    }
+    while (i < n && xs[i] == x)
+        ++i;
+    return i;
+}
+
+// Widens [low, high] to every one of ys[0 ... n), two vectors at a time (in locals: the
+// references could alias ys).
+[[gnu::always_inline]] inline void widenRowsIn(const int* ys, std::size_t n, int& low,
+                                               int& high) {
+    int lo = low, hi = high;
+    std::size_t i = 0;
+    if (n >= 2 * kLanes) {
+        IntLanes lowA = IntLanes{} + lo, lowB = lowA, highA = IntLanes{} + hi, highB = highA;
+        IntLanes a, b;
+        for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+            load(a, ys + i);
+            load(b, ys + i + kLanes);
+            lowA = a < lowA ? a : lowA;
+            lowB = b < lowB ? b : lowB;
+            highA = a > highA ? a : highA;
+            highB = b > highB ? b : highB;
+        }
+        lowA = lowB < lowA ? lowB : lowA;
+        highA = highB > highA ? highB : highA;
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            lo = std::min(lo, lowA[k]);
+            hi = std::max(hi, highA[k]);
+        }
+    }
+    for (; i < n; ++i) {
+        lo = std::min(lo, ys[i]);
+        hi = std::max(hi, ys[i]);
+    }
+    low = lo;
+    high = hi;
+}
+
+struct ColumnScans {
+    std::size_t (*runLength)(const int* xs, std::size_t n, int x);
+    void (*widenRows)(const int* ys, std::size_t n, int& low, int& high);
+};
+
+std::size_t runLengthGeneric(const int* xs, std::size_t n, int x) {
+    return runLengthIn(xs, n, x);
+}
+void widenRowsGeneric(const int* ys, std::size_t n, int& low, int& high) {
+    widenRowsIn(ys, n, low, high);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] std::size_t runLengthAvx2(const int* xs, std::size_t n, int x) {
+    return runLengthIn(xs, n, x);
+}
+[[gnu::target("avx2")]] void widenRowsAvx2(const int* ys, std::size_t n, int& low, int& high) {
+    widenRowsIn(ys, n, low, high);
+}
+#endif
+
+const ColumnScans& columnScans() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const ColumnScans scans = vectorIsa() == VectorIsa::Generic
+                                         ? ColumnScans{&runLengthGeneric, &widenRowsGeneric}
+                                         : ColumnScans{&runLengthAvx2, &widenRowsAvx2};
+#else
+    static const ColumnScans scans{&runLengthGeneric, &widenRowsGeneric};
+#endif
+    return scans;
+}
+
+} // namespace
 
 // Why a column run is exact: within one column the segments p0 -> p1 -> ... -> pk walk every
 // row between the lowest and the highest point, and every row walked is drawn (a segment draws
@@ -114,10 +225,9 @@ void DenseTrace::add(const int* xs, const int* ys, std::size_t n) {
             add(Point{xs[i], ys[i]});
         return;
     }
+    const auto runLength = columnScans().runLength;
     while (i < n) {
-        std::size_t end = i;
-        while (end < n && xs[end] == last_.x)
-            ++end;
+        const std::size_t end = i + runLength(xs + i, n - i, last_.x);
         if (end > i) addToColumn(ys + i, end - i);
         if (end < n) add(Point{xs[end], ys[end]}); // the line into the next column
         i = end + 1;
@@ -135,10 +245,7 @@ void DenseTrace::addToColumn(const int* ys, std::size_t n) {
             --t;
     if (t == 0) return;
     int low = low_, high = high_;
-    for (std::size_t k = 0; k + 1 < t; ++k) {
-        low = std::min(low, ys[k]);
-        high = std::max(high, ys[k]);
-    }
+    columnScans().widenRows(ys, t - 1, low, high);
     if (t >= 2) last_.y = ys[t - 2];
     previous_ = last_;
     lowBefore_ = low;

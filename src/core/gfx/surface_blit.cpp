@@ -2,6 +2,7 @@
 
 #include "core/gfx/surface.h"
 #include "core/gfx/surface_runs.h"
+#include "core/gfx/vector_isa.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -74,8 +75,6 @@ void copyChangedPixelsGeneric(Pixel* to, const Pixel* from, int n) {
     copyChangedPixelsIn(to, from, n);
 }
 
-// Chosen at the first copy rather than by an ifunc, whose resolver would run while the dynamic
-// loader relocates the library, before a sanitizer's runtime is ready.
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx2")]] void copyChangedPixelsAvx2(Pixel* to, const Pixel* from, int n) {
     copyChangedPixelsIn(to, from, n);
@@ -83,11 +82,8 @@ void copyChangedPixelsGeneric(Pixel* to, const Pixel* from, int n) {
 
 void copyChangedPixels(Pixel* to, const Pixel* from, int n) {
     using Copy = void (*)(Pixel*, const Pixel*, int);
-    static const Copy chosen = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") ? Copy{&copyChangedPixelsAvx2}
-                                              : Copy{&copyChangedPixelsGeneric};
-    }();
+    static const Copy chosen = vectorIsa() == VectorIsa::Generic ? Copy{&copyChangedPixelsGeneric}
+                                                                 : Copy{&copyChangedPixelsAvx2};
     chosen(to, from, n);
 }
 #else
