@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <random>
+#include <stdlib.h>
 
 namespace korvex::testing {
 namespace {
@@ -408,7 +410,26 @@ std::vector<std::vector<Variant>> boundaryCalls(const MemberInfo& m) {
     return calls;
 }
 
-class EveryControl : public ::testing::TestWithParam<std::string> {};
+// Each case runs in a folder of its own: a sequence may give a logger a file name and run it.
+class EveryControl : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvex-property-XXXXXX");
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override {
+        if (folder_.empty()) return;
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+private:
+    std::filesystem::path folder_, previous_;
+};
 
 TEST_P(EveryControl, EveryBoundaryWriteIsAllOrNothing) {
     const registry::ClassInfo* info = registry::ClassTable::instance().find(GetParam());
