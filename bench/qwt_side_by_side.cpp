@@ -127,9 +127,10 @@ struct ChartSetup {
 const gfx::Color kTraceColours[] = {0x0000FF, 0xFF0000, 0x008000, 0xFF00FF, 0x808000};
 
 // What any paint of the Graph must do at least: read every point once (here a sum of the
-// values' bits, which the compiler vectorises). Prints the Graph's paint time against it.
-void plainPassCase(const charts::CGraphCtrl& graph, int plots, double paintMicros) {
-    const double plain = medianMicros([&] {
+// values' bits, which the compiler vectorises). The paint and the pass alternate, so that both
+// see the same machine; prints the pass's median time and the median of the paired ratios.
+void plainPassCase(const charts::CGraphCtrl& graph, int plots, const std::function<void()>& paint) {
+    const auto pass = [&] {
         std::uint32_t sum = 0;
         for (int p = 0; p < plots; ++p) {
             const charts::CPlot& plot = *graph.plot(p);
@@ -138,9 +139,30 @@ void plainPassCase(const charts::CGraphCtrl& graph, int plots, double paintMicro
                     sum += std::bit_cast<std::uint32_t>(v);
         }
         benchmark::DoNotOptimize(sum);
-    });
-    std::printf("%-62s %11s %11.1f %7.3f\n", "  a plain pass over the points (K = paint / pass)",
-                "", plain, paintMicros / plain);
+    };
+    const auto micros = [](const std::function<void()>& work) {
+        const auto t0 = Clock::now();
+        work();
+        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    };
+    paint();
+    pass();
+    std::vector<double> passes, ratios;
+    const auto start = Clock::now();
+    while (ratios.size() < 15 || Clock::now() - start < std::chrono::milliseconds(400)) {
+        const double k = micros(paint);
+        const double plain = micros(pass);
+        passes.push_back(plain);
+        ratios.push_back(k / plain);
+        if (ratios.size() >= 20000) break;
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    const double plain = median(passes);
+    std::printf("%-62s %11s %11.1f %7.3f\n", "  a plain pass over the points (paired K / pass)", "",
+                plain, median(ratios));
     std::fflush(stdout);
 }
 
@@ -176,9 +198,9 @@ void graphCase(const std::string& work, const std::string& name, const ChartSetu
         scene.curves.push_back(std::move(curve));
     }
     const auto qwt = qwt_peer::plot(scene);
-    const double korvex = report(
+    report(
         work, name, *qwt, [&] { k.paint(); }, k.picture);
-    if (setup.points >= 100000) plainPassCase(graph, setup.plots, korvex);
+    if (setup.points >= 100000) plainPassCase(graph, setup.plots, [&] { k.paint(); });
 }
 
 // A StripChart and a QwtPlot showing the newest 1000 of 4000 samples per trace; each step

@@ -189,7 +189,7 @@ private:
         if (closing_ || closeReason_) return;
         if (reason.size() > 120) reason.resize(120); // a close frame's reason is short
         closeReason_ = websocket::close_reason(code, reason);
-        // The handshake's answer and a frame are writes of their own: the close frame waits for them.
+        // The handshake's answer and a frame are writes of their own: the close waits for them.
         if (accepted_ && !writing_) sendClose();
     }
 

@@ -68,8 +68,8 @@ template <bool Increasing>
     }
 }
 
-[[gnu::always_inline]] inline void mapLinearBoth(const float* values, std::size_t n,
-                                                 int* pixels, const LinearTerms& t) {
+[[gnu::always_inline]] inline void mapLinearBoth(const float* values, std::size_t n, int* pixels,
+                                                 const LinearTerms& t) {
     if (t.increasing)
         mapLinearIn<true>(values, n, pixels, t);
     else

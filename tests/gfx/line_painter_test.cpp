@@ -227,10 +227,10 @@ TEST(LinePainterTest, DenseTraceInSlicesDrawsThePixelsOfItsLines) {
                 for (int rop : kRops) {
                     const ClipCase& clip = kClips[seed % std::size(kClips)];
                     const bool longColumns = seed % 2 == 1;
-                    const int points = 1 + static_cast<int>(seed * 71 % 900) +
-                                       (longColumns ? 4000 : 0);
-                    const std::vector<Point> walk = denseWalk(
-                        seed + 100, points, 1 + seed % 20, longColumns ? 0.004 : 0.05);
+                    const int points =
+                        1 + static_cast<int>(seed * 71 % 900) + (longColumns ? 4000 : 0);
+                    const std::vector<Point> walk =
+                        denseWalk(seed + 100, points, 1 + seed % 20, longColumns ? 0.004 : 0.05);
                     Bitmap dense = patterned(), plain = patterned();
                     Point endDense, endPlain;
                     {

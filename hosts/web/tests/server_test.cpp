@@ -398,7 +398,8 @@ TEST_F(ServerTest, StoppingDuringHandshakesEndsEverySession) {
         start();
         std::vector<std::unique_ptr<TestViewer>> viewers;
         std::vector<std::thread> connecting;
-        for (int i = 0; i < 4; ++i) viewers.push_back(nullptr);
+        for (int i = 0; i < 4; ++i)
+            viewers.push_back(nullptr);
         for (int i = 0; i < 4; ++i)
             connecting.emplace_back([&, i] {
                 try {
@@ -408,7 +409,8 @@ TEST_F(ServerTest, StoppingDuringHandshakesEndsEverySession) {
             });
         std::this_thread::sleep_for(std::chrono::microseconds(100 * round));
         server_->stop();
-        for (std::thread& t : connecting) t.join();
+        for (std::thread& t : connecting)
+            t.join();
         thread_.join();
         server_.reset(); // what the grace left open closes with the server
         live_.reset();

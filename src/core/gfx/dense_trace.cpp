@@ -54,8 +54,7 @@ constexpr std::size_t kLanes = 8;
 
 // Widens [low, high] to every one of ys[0 ... n), two vectors at a time (in locals: the
 // references could alias ys).
-[[gnu::always_inline]] inline void widenRowsIn(const int* ys, std::size_t n, int& low,
-                                               int& high) {
+[[gnu::always_inline]] inline void widenRowsIn(const int* ys, std::size_t n, int& low, int& high) {
     int lo = low, hi = high;
     std::size_t i = 0;
     if (n >= 2 * kLanes) {
