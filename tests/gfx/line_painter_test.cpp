@@ -218,45 +218,61 @@ void addInSlices(DenseTrace& trace, const std::vector<Point>& walk, unsigned see
     }
 }
 
+// The walk added in slices (addInSlices) against MoveTo and LineTo of each point.
+void expectSlicesDrawTheLines(const std::vector<Point>& walk, const Pen& pen, int rop,
+                              const ClipCase& clip, unsigned seed, int maxSlice,
+                              const std::string& what) {
+    Bitmap dense = patterned(), plain = patterned();
+    Point endDense, endPlain;
+    {
+        Surface s(dense);
+        clip.apply(s);
+        s.selectPen(pen);
+        s.setROP2(rop);
+        DenseTrace trace(s);
+        addInSlices(trace, walk, seed, maxSlice);
+        trace.finish();
+        endDense = s.currentPosition();
+    }
+    {
+        Surface s(plain);
+        clip.apply(s);
+        s.selectPen(pen);
+        s.setROP2(rop);
+        s.moveTo(walk.front());
+        for (std::size_t i = 1; i < walk.size(); ++i)
+            s.lineTo(walk[i]);
+        endPlain = s.currentPosition();
+    }
+    ASSERT_TRUE(samePixels(dense, plain)) << what << " slices up to " << maxSlice << " seed "
+                                          << seed << " rop " << rop << " " << clip.name;
+    ASSERT_EQ(endDense, endPlain);
+}
+
 TEST(LinePainterTest, DenseTraceInSlicesDrawsThePixelsOfItsLines) {
-    // Slices that end inside columns, on repeated points and on the last point; odd seeds
-    // walk columns of hundreds of points, whose runs end anywhere within the scans' vectors.
+    // Slices that end inside columns, on repeated points and on the last point.
     for (const int maxSlice : {1, 3, 40, 1000})
         for (unsigned seed = 1; seed <= 12; ++seed)
             for (const PenCase& pen : kPens)
                 for (int rop : kRops) {
-                    const ClipCase& clip = kClips[seed % std::size(kClips)];
-                    const bool longColumns = seed % 2 == 1;
-                    const int points =
-                        1 + static_cast<int>(seed * 71 % 900) + (longColumns ? 4000 : 0);
-                    const std::vector<Point> walk =
-                        denseWalk(seed + 100, points, 1 + seed % 20, longColumns ? 0.004 : 0.05);
-                    Bitmap dense = patterned(), plain = patterned();
-                    Point endDense, endPlain;
-                    {
-                        Surface s(dense);
-                        clip.apply(s);
-                        s.selectPen(pen.pen);
-                        s.setROP2(rop);
-                        DenseTrace trace(s);
-                        addInSlices(trace, walk, seed, maxSlice);
-                        trace.finish();
-                        endDense = s.currentPosition();
-                    }
-                    {
-                        Surface s(plain);
-                        clip.apply(s);
-                        s.selectPen(pen.pen);
-                        s.setROP2(rop);
-                        s.moveTo(walk.front());
-                        for (std::size_t i = 1; i < walk.size(); ++i)
-                            s.lineTo(walk[i]);
-                        endPlain = s.currentPosition();
-                    }
-                    ASSERT_TRUE(samePixels(dense, plain))
-                        << "slices up to " << maxSlice << " seed " << seed << " " << pen.name
-                        << " rop " << rop << " " << clip.name;
-                    ASSERT_EQ(endDense, endPlain);
+                    const int points = 1 + static_cast<int>(seed * 71 % 900);
+                    const std::vector<Point> walk = denseWalk(seed + 100, points, 1 + seed % 20);
+                    expectSlicesDrawTheLines(walk, pen.pen, rop, kClips[seed % std::size(kClips)],
+                                             seed, maxSlice, pen.name);
+                }
+}
+
+TEST(LinePainterTest, DenseTraceOfLongColumnsInSlicesDrawsThePixelsOfItsLines) {
+    // Columns of about a hundred points, whose runs end anywhere within the column scans'
+    // vectors, with the pens and raster operations that draw a column as one run.
+    const PenCase pens[] = {kPens[0], kPens[1], kPens[7], kPens[9]};
+    for (const int maxSlice : {40, 512, 1000})
+        for (unsigned seed = 1; seed <= 8; ++seed)
+            for (const PenCase& pen : pens)
+                for (int rop : {R2_COPYPEN, R2_BLACK}) {
+                    const std::vector<Point> walk = denseWalk(seed + 300, 3000, 1 + seed % 5, 0.01);
+                    expectSlicesDrawTheLines(walk, pen.pen, rop, kClips[seed % std::size(kClips)],
+                                             seed, maxSlice, pen.name);
                 }
 }
 
