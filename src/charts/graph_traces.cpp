@@ -49,14 +49,14 @@ void CGraphCtrl::drawTrace(Surface& surface, const Rect& rect, const CPlot& plot
         }
         return;
     }
-    // Mapped a slice at a time, so that the mapping and the stroke each run as one tight loop.
+    // The columns mapped a slice at a time, so that the mapping and the stroke each run as one
+    // tight loop; the stroke maps of the values only what its line needs.
     constexpr std::size_t kSlice = 512;
-    int columns[kSlice], rows[kSlice];
+    int columns[kSlice];
     for (std::size_t i = 0; i < n; i += kSlice) {
         const std::size_t count = std::min(kSlice, n - i);
         xMap.map(xs.subspan(i, count), columns);
-        yMap.map(ys.subspan(i, count), rows);
-        stroke.add(columns, rows, count);
+        stroke.add(columns, ys.subspan(i, count), yMap);
     }
 }
 

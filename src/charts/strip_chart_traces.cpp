@@ -120,10 +120,10 @@ void CStripChartCtrl::drawStripTrace(Surface& surface, const Rect& rect, const C
         }
         return;
     }
-    // A slice at a time: the values newest first, their columns, their rows, then the stroke.
+    // A slice at a time: the values newest first and their columns, then the stroke.
     constexpr std::int32_t kSlice = 512;
     float newestFirst[kSlice];
-    int columns[kSlice], rows[kSlice];
+    int columns[kSlice];
     for (std::int32_t k = 0; k < count; k += kSlice) {
         const std::int32_t slice = std::min(kSlice, count - k);
         for (std::int32_t i = 0; i < slice; ++i) {
@@ -132,9 +132,8 @@ void CStripChartCtrl::drawStripTrace(Surface& surface, const Rect& rect, const C
             x -= step;
             index = ring_.previous(index);
         }
-        const auto n = static_cast<std::size_t>(slice);
-        yMap.map(std::span<const float>(newestFirst, n), rows);
-        stroke.add(columns, rows, n);
+        stroke.add(columns, std::span<const float>(newestFirst, static_cast<std::size_t>(slice)),
+                   yMap);
     }
 }
 

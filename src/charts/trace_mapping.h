@@ -33,6 +33,10 @@ public:
     void map(std::span<const float> values, int* pixels) const;
     // The offset in pixels (before cutting) of a value from the MinValue end.
     double offsetOf(float value) const;
+    // The least and the greatest of map(values[i]), i < n, n >= 1. The mapping is monotone, so on
+    // a linear axis these are the pixels of the least and the greatest clamped value: one pass
+    // over the values without mapping them.
+    void pixelRange(std::span<const float> values, int& least, int& greatest) const;
 
 private:
     TraceMapping(const objects::CLinearScale& scale, double origin, double direction, int extent);
@@ -61,6 +65,12 @@ public:
     void add(gfx::Point p);
     // The points (xs[i], ys[i]), i < n, in order.
     void add(const int* xs, const int* ys, std::size_t n);
+    // The points (columns[i], rows.map(values[i])), i < n, in order: the pixels of adding them
+    // one by one. Where the line draws a column as one run and the points are dense, each
+    // stretch of values in one column is handed on as the few points its run depends on (its
+    // lowest and highest row, its last two distinct rows), so that most values are read but
+    // never mapped.
+    void add(const int* columns, std::span<const float> values, const TraceMapping& rows);
     bool linesToMinimum() const { return linesToMinimum_; }
 
 private:
@@ -68,6 +78,9 @@ private:
     gfx::Pen previousPen_;
     int minimumEdge_;
     bool linesToMinimum_;
+    // A stretch of values in the line's current column.
+    void addColumnRun(std::span<const float> values, const TraceMapping& rows);
+
     gfx::DenseTrace line_;
 };
 

@@ -117,6 +117,10 @@ const ColumnScans& columnScans() {
 
 } // namespace
 
+std::size_t columnRunLength(const int* xs, std::size_t n, int x) {
+    return columnScans().runLength(xs, n, x);
+}
+
 // Why a column run is exact: within one column the segments p0 -> p1 -> ... -> pk walk every
 // row between the lowest and the highest point, and every row walked is drawn (a segment draws
 // its start) except pk itself, which the segment leaving the column draws. So the column is the
@@ -224,9 +228,8 @@ void DenseTrace::add(const int* xs, const int* ys, std::size_t n) {
             add(Point{xs[i], ys[i]});
         return;
     }
-    const auto runLength = columnScans().runLength;
     while (i < n) {
-        const std::size_t end = i + runLength(xs + i, n - i, last_.x);
+        const std::size_t end = i + columnRunLength(xs + i, n - i, last_.x);
         if (end > i) addToColumn(ys + i, end - i);
         if (end < n) add(Point{xs[end], ys[end]}); // the line into the next column
         i = end + 1;

@@ -31,6 +31,13 @@ public:
     // Draws what is still pending and leaves the current position at the last point.
     void finish();
 
+    // Whether points that share a column are drawn as one run, whether the pen is wider than a
+    // pixel (a repeated point is then a dot, not nothing), and the newest point once there is one.
+    bool collapses() const { return collapse_; }
+    bool widePen() const { return wide_; }
+    bool started() const { return started_; }
+    Point newest() const { return last_; }
+
 private:
     void fillColumn(int top, int bottom); // rows [top, bottom] of the current column
     // Leaves the current column for p in the column beside it, one pixel line apart.
@@ -54,5 +61,9 @@ private:
     std::array<LineSegment, 256> pending_;
     std::size_t pendingCount_ = 0;
 };
+
+// The number of xs[0 ... n) from the first on that equal x (the points of a trace that stay in
+// column x), in vectors.
+std::size_t columnRunLength(const int* xs, std::size_t n, int x);
 
 } // namespace korvex::gfx
