@@ -241,7 +241,8 @@ void TraceStroke::add(const int* columns, std::span<const float> values, const T
     // Points some 32 to a column or more are reduced; sparser ones (a short run costs more to
     // reduce than to map) and lines that draw every point are all mapped, a slice at a time.
     const bool dense =
-        n >= 64 && static_cast<std::size_t>(std::abs(columns[n - 1] - columns[0])) * 32 < n;
+        n >= 64 && std::llabs(static_cast<long long>(columns[n - 1]) - columns[0]) * 32 <
+                       static_cast<long long>(n);
     if (linesToMinimum_ || !line_.collapses() || !dense) {
         constexpr std::size_t kSlice = 512;
         int mapped[kSlice];
