@@ -61,16 +61,22 @@ std::vector<float> values(const AxisCase& axis) {
     return v;
 }
 
+// The axis's range (the maximum first, so that a minimum above the default maximum is taken),
+// kind and direction.
+void setUpScale(objects::CLinearScale& scale, const AxisCase& axis) {
+    scale.setMaxValue(axis.max);
+    scale.setMinValue(axis.min);
+    scale.setMaxValue(axis.max);
+    scale.setLog(axis.log);
+    scale.setInverted(axis.inverted);
+}
+
 TEST(TraceMappingTest, SlicesMapToThePixelsOfSingleValues) {
     for (const AxisCase& axis : kAxes)
         for (const gfx::Rect rect :
              {gfx::Rect{2, 3, 213, 181}, gfx::Rect{0, 0, 1, 1}, gfx::Rect{-40, -7, 4000, 3000}}) {
             objects::CLinearScale scale;
-            scale.setMaxValue(axis.max);
-            scale.setMinValue(axis.min);
-            scale.setMaxValue(axis.max);
-            scale.setLog(axis.log);
-            scale.setInverted(axis.inverted);
+            setUpScale(scale, axis);
             ASSERT_EQ(scale.minValue(), axis.min) << axis.name;
             ASSERT_EQ(scale.maxValue(), axis.max) << axis.name;
             const TraceMapping map = axis.vertical ? TraceMapping::vertical(scale, rect)
@@ -176,11 +182,7 @@ TEST(TraceMappingTest, StrokedValuesDrawThePixelsOfTheirPointsOneByOne) {
     for (const AxisCase& axis : kAxes) {
         if (!axis.vertical) continue;
         objects::CLinearScale scale;
-        scale.setMaxValue(axis.max);
-        scale.setMinValue(axis.min);
-        scale.setMaxValue(axis.max);
-        scale.setLog(axis.log);
-        scale.setInverted(axis.inverted);
+        setUpScale(scale, axis);
         const TraceMapping rows = TraceMapping::vertical(scale, rect);
         const int edge = axis.inverted ? rect.top : rect.bottom;
         for (const StrokeCase& c : strokes)
@@ -200,8 +202,7 @@ TEST(TraceMappingTest, StrokedValuesEndingInsideADenseColumn) {
     // each stroked as one slice, ending on every kind of point.
     const AxisCase& axis = kAxes[0];
     objects::CLinearScale scale;
-    scale.setMinValue(axis.min);
-    scale.setMaxValue(axis.max);
+    setUpScale(scale, axis);
     const gfx::Rect rect{4, 6, 236, 194};
     const TraceMapping rows = TraceMapping::vertical(scale, rect);
     for (unsigned seed = 1; seed <= 300; ++seed) {
@@ -218,11 +219,7 @@ TEST(TraceMappingTest, StrokedValuesEndingInsideADenseColumn) {
 TEST(TraceMappingTest, PixelRangeIsTheRangeOfThePixels) {
     for (const AxisCase& axis : kAxes) {
         objects::CLinearScale scale;
-        scale.setMaxValue(axis.max);
-        scale.setMinValue(axis.min);
-        scale.setMaxValue(axis.max);
-        scale.setLog(axis.log);
-        scale.setInverted(axis.inverted);
+        setUpScale(scale, axis);
         const TraceMapping map = axis.vertical ? TraceMapping::vertical(scale, {2, 3, 213, 181})
                                                : TraceMapping::horizontal(scale, {2, 3, 213, 181});
         const std::vector<float> v = values(axis);
